@@ -1,0 +1,24 @@
+// Entry points of the user commands, called by the dispatcher once the
+// command word is found. Commands that read their own words continue on the
+// command line with next_token(nullptr, command_delimiters).
+#pragma once
+
+namespace veldarin {
+
+void close_log();                         // CLOSE
+void compare_command();                   // COMPARE, FILE COMPARE
+void edit_command(const char* name);      // EDIT [file]
+void file_command();                      // FILE
+void generate_command(const char* form);  // GENERATE [form]
+void help_command();                      // HELP
+void list_command();                      // LIST
+void load_command();                      // LOAD, L
+void open_log(const char* name);          // LOG [file]
+void new_language();                      // NEW
+void recognize_command(const char* form); // RECOGNIZE [form]
+void set_command();                       // SET
+void show_command();                      // SHOW
+void show_status();                       // STATUS, SHOW STATUS, SHOW
+void system_command(const char* text);    // SYSTEM, "!"
+
+}  // namespace veldarin

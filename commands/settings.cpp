@@ -1,0 +1,16 @@
+// The program-wide settings and language.
+#include "commands/settings.h"
+
+namespace veldarin {
+
+Settings& settings() {
+  static Settings instance;
+  return instance;
+}
+
+Language& language() {
+  static Language instance;
+  return instance;
+}
+
+}  // namespace veldarin

@@ -1,0 +1,37 @@
+// Running all active rules in parallel: the state vector, the step over one
+// feasible pair, the end-of-word test, the input check and adding results.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/results.h"
+#include "rules/language.h"
+
+namespace veldarin {
+
+// One state per rule (inactive ones included) at index rule number - 1:
+// 1 at the start, 0 after a rejection.
+using RuleState = std::int16_t;
+
+// Advances every active rule in `states` over feasible pair `pair`. Returns 0
+// when all accept, else the number of the first rule that rejects (earlier
+// rules have moved, later ones not). A pair no column covers reports ERROR
+// 801 and counts as a rejection with the state left as it was. O(rules).
+int step_rules(int pair, RuleState* states, const Language& language);
+
+// Returns 0 when every active rule is in a final state, else the number of
+// the first active rule that is not.
+int check_final_states(const RuleState* states, const Language& language);
+
+// Returns true when every character of `form` is alphabetic or the NULL
+// symbol; otherwise reports ERROR 800 (with a copy of its text in the log)
+// for the first bad character and returns false.
+bool check_form(std::string_view form, const Language& language);
+
+// Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
+// level 1 or more first writes the RESULT line, log first, then the screen.
+void add_result(std::string_view form, std::string_view gloss, ResultList& results,
+                unsigned char null_symbol, int tracing_level);
+
+}  // namespace veldarin

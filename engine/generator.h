@@ -1,0 +1,16 @@
+// The generator: every surface form the active rules allow for a lexical form.
+#pragma once
+
+#include <string_view>
+
+#include "engine/results.h"
+#include "rules/language.h"
+
+namespace veldarin {
+
+// Returns the surface forms of `form` in the order found (empty when there
+// are none or the form was refused). With `limit` it stops after the first.
+// Writes the trace at `tracing_level` (0 to 3) to the log and the screen.
+ResultList generate(std::string_view form, const Language& language, bool limit, int tracing_level);
+
+}  // namespace veldarin

@@ -1,0 +1,103 @@
+// The one loaded language: the rules part (alphabet, special symbols, subsets,
+// rules with their state tables, feasible pairs) and a handle on the lexicon
+// part, which the lexicon library defines and owns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldarin {
+
+struct Lexicon;  // lexicon/lexicon.h
+
+// The class of a column header symbol, one bit each.
+enum SymbolKind : std::uint8_t {
+  ALPHABETIC = 1,       // one alphabet character
+  SUBSET_NAME = 2,      // the name of a subset
+  NULL_SYMBOL = 4,      // the NULL symbol
+  ANY_SYMBOL = 8,       // the ANY symbol
+  BOUNDARY_SYMBOL = 16, // the BOUNDARY symbol
+};
+
+// True for the kinds whose header denotes a single character.
+inline bool is_concrete(SymbolKind kind) {
+  return kind == ALPHABETIC || kind == NULL_SYMBOL || kind == BOUNDARY_SYMBOL;
+}
+
+struct Subset {
+  std::string name;     // as written, at most 255 characters
+  std::string members;  // each member once, in order of first appearance
+};
+
+struct Column {
+  std::string lexical_text;   // lexical header as written
+  SymbolKind lexical_kind{};
+  std::string surface_text;   // surface header as written
+  SymbolKind surface_kind{};
+  std::string pair_lexical;   // feasible pairs this column stands for, after
+  std::string pair_surface;   //   overlap resolution; empty when inactive
+  std::int16_t specificity = 0;        // pairs matched before overlap resolution
+  std::vector<std::int16_t> next_state; // [state-1] -> next state, 0 rejects
+};
+
+struct Rule {
+  std::string name;              // as written between its delimiters
+  std::int16_t state_count = 0;  // states 1..state_count; 1 is the start
+  std::int16_t column_count = 0;
+  std::vector<Column> columns;
+  std::vector<std::uint8_t> final_states;  // [state-1]: 1 final, 0 nonfinal
+  bool active = true;                      // SET RULES switches it
+
+  // Derived by compute_feasible_pairs for the engine: for each feasible pair
+  // index, the index of the first column that stands for it, or -1 when none
+  // does. Empty while the rule is inactive.
+  std::vector<std::int16_t> column_of_pair;
+};
+
+struct Language {
+  std::optional<std::string> alphabet;  // absent while no rules are loaded
+  unsigned char null_symbol = 0;        // 0: not declared
+  unsigned char any_symbol = 0;
+  unsigned char boundary_symbol = 0;
+  std::vector<Subset> subsets;          // declaration order
+  std::vector<Rule> rules;              // file order; number = index + 1
+  bool has_rule_array = false;          // false: no RULE section was read
+
+  // Feasible pairs of the active rules: pair i is
+  // (feasible_lexical[i], feasible_surface[i]), in order of first appearance.
+  std::string feasible_lexical;
+  std::string feasible_surface;
+
+  // Derived with the feasible pairs: the indices of the pairs with a given
+  // lexical (or surface) character, in feasible order, and whether
+  // BOUNDARY:BOUNDARY is among them.
+  std::array<std::vector<std::int16_t>, 256> pairs_with_lexical;
+  std::array<std::vector<std::int16_t>, 256> pairs_with_surface;
+  std::int16_t boundary_pair = -1;      // index of BOUNDARY:BOUNDARY, or -1
+
+  // Membership in the alphabet, derived from `alphabet`.
+  std::array<bool, 256> alphabetic{};
+
+  // The lexicon part; null while no lexicon is loaded.
+  std::shared_ptr<Lexicon> lexicon;
+
+  int feasible_count() const { return static_cast<int>(feasible_lexical.size()); }
+  int rule_count() const { return static_cast<int>(rules.size()); }
+  bool is_alphabetic(unsigned char c) const { return alphabetic[c]; }
+  bool is_null(unsigned char c) const { return null_symbol != 0 && c == null_symbol; }
+  bool is_any(unsigned char c) const { return any_symbol != 0 && c == any_symbol; }
+  bool is_boundary(unsigned char c) const { return boundary_symbol != 0 && c == boundary_symbol; }
+};
+
+// Returns the members of the first subset named exactly `name`, or nullptr.
+const std::string* find_subset(const char* name, const Language& language);
+
+// Empties the rules part; leaves the lexicon part untouched. Safe on an empty
+// or partly filled language.
+void free_rules(Language& language);
+
+}  // namespace veldarin

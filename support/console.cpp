@@ -1,0 +1,30 @@
+// Console input.
+#include "support/console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "support/interrupt.h"
+#include "support/output.h"
+
+namespace veldarin {
+
+bool read_console_line(char* area, std::size_t size) {
+  flush_output();
+  ignore_interrupts();
+  std::size_t kept = 0;
+  const std::size_t limit = std::min(size, kConsoleLineLimit);
+  int c;
+  bool any = false;
+  while ((c = std::getchar()) != EOF && c != '\n') {
+    any = true;
+    if (kept < limit) area[kept++] = static_cast<char>(c);
+  }
+  area[kept] = '\0';
+  write_screen("\n");
+  install_interrupt_handler();
+  return c != EOF || any;
+}
+
+}  // namespace veldarin

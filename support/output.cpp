@@ -1,0 +1,79 @@
+// Output to the screen, the log and other streams.
+#include "support/output.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace veldarin {
+namespace {
+
+FILE* open_log = nullptr;  // not owned here: LOG opens it, CLOSE closes it
+
+void vprint_to(FILE* stream, const char* format, va_list args) {
+  std::vfprintf(stream, format, args);
+}
+
+}  // namespace
+
+FILE* log_file() { return open_log; }
+void set_log_file(FILE* file) { open_log = file; }
+
+void write_to(FILE* stream, std::string_view text) {
+  if (stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void write_screen(std::string_view text) { write_to(stderr, text); }
+void write_log(std::string_view text) { write_to(open_log, text); }
+
+void write_logged(std::string_view text) {
+  write_log(text);
+  write_screen(text);
+}
+
+void print_to(FILE* stream, const char* format, ...) {
+  if (stream == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  vprint_to(stream, format, args);
+  va_end(args);
+}
+
+void print_screen(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vprint_to(stderr, format, args);
+  va_end(args);
+}
+
+void print_log(const char* format, ...) {
+  if (open_log == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  vprint_to(open_log, format, args);
+  va_end(args);
+}
+
+void print_logged(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (open_log != nullptr) {
+    va_list copy;
+    va_copy(copy, args);
+    vprint_to(open_log, format, copy);
+    va_end(copy);
+  }
+  vprint_to(stderr, format, args);
+  va_end(args);
+}
+
+void flush_output() {
+  std::fflush(stderr);
+  if (open_log != nullptr) std::fflush(open_log);
+}
+
+void buffer_screen_output() {
+  static char buffer[1 << 16];
+  std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+}
+
+}  // namespace veldarin

@@ -1,0 +1,45 @@
+// The program's one output path. Everything goes to standard error; the
+// processing commands copy what they show into the open log file, always to
+// the log first and then to the screen. Standard output is never used.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace veldarin {
+
+#if defined(__GNUC__)
+#define VELDARIN_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+#else
+#define VELDARIN_PRINTF(fmt_index, first_arg)
+#endif
+
+// The open log file, or nullptr when no log is open. LOG and CLOSE change it.
+FILE* log_file();
+void set_log_file(FILE* file);
+
+// Screen only (standard error).
+void write_screen(std::string_view text);
+void print_screen(const char* format, ...) VELDARIN_PRINTF(1, 2);
+
+// Log only; does nothing when no log is open.
+void write_log(std::string_view text);
+void print_log(const char* format, ...) VELDARIN_PRINTF(1, 2);
+
+// Log first (when open), then the screen, with identical bytes.
+void write_logged(std::string_view text);
+void print_logged(const char* format, ...) VELDARIN_PRINTF(1, 2);
+
+// Any other stream, such as the output file of a FILE command.
+void write_to(FILE* stream, std::string_view text);
+void print_to(FILE* stream, const char* format, ...) VELDARIN_PRINTF(2, 3);
+
+// Makes everything written so far visible. Called before the program waits
+// for the console or runs another program, and at the end of each command.
+void flush_output();
+
+// Gives standard error a large buffer so that long listings and traces are
+// not written one byte at a time.
+void buffer_screen_output();
+
+}  // namespace veldarin

@@ -1,0 +1,164 @@
+// Running the program under test.
+#include "tests/harness/transcript.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace veldarin::testing {
+namespace fs = std::filesystem;
+
+const char* const kBanner =
+    "VELDARIN TWO-LEVEL PROCESSOR\n"
+    "Version 1.0.0 (12 December 2026)\n"
+    "Type ? for help\n";
+
+namespace {
+
+std::string slurp(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Starts the program with stdin from `input_file`, stdout to `out_file` and
+// stderr to `err_fd`. Returns the child's pid.
+pid_t start(const std::string& dir, const std::vector<std::string>& args,
+            const std::string& input_file, const std::string& out_file, int err_fd,
+            const std::vector<std::string>& env) {
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int in = open(input_file.c_str(), O_RDONLY);
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err_fd, 2);
+    unsetenv("EDITOR");
+    unsetenv("SHELL");
+    unsetenv("COMSPEC");
+    for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("veldarin"));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VELDARIN_BINARY, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int exit_status(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+std::size_t count_occurrences(const std::string& text, std::string_view marker) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + marker.size())) {
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+  std::string pattern = (fs::temp_directory_path() / "veldarin-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = pattern;
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+}
+
+std::string Sandbox::path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+void Sandbox::write(std::string_view name, std::string_view content) const {
+  fs::path file = path(name);
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string Sandbox::read(std::string_view name) const { return slurp(path(name)); }
+
+bool Sandbox::exists(std::string_view name) const { return fs::exists(path(name)); }
+
+void Sandbox::copy_from_source(std::string_view source_path, std::string_view name) const {
+  write(name, slurp(std::string(VELDARIN_SOURCE_DIR) + "/" + std::string(source_path)));
+}
+
+Transcript Sandbox::run(const std::vector<std::string>& args, std::string_view input,
+                        const std::vector<std::string>& env) const {
+  const std::string input_file = dir_ + "/.stdin";
+  const std::string out_file = dir_ + "/.stdout";
+  const std::string err_file = dir_ + "/.stderr";
+  write(".stdin", input);
+  int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = start(dir_, args, input_file, out_file, err_fd, env);
+  close(err_fd);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  Transcript t;
+  t.status = exit_status(wait_status);
+  t.err = slurp(err_file);
+  t.out = slurp(out_file);
+  fs::remove(input_file);
+  fs::remove(out_file);
+  fs::remove(err_file);
+  return t;
+}
+
+Transcript Sandbox::run_interrupted(const std::vector<std::string>& args, std::string_view input,
+                                    std::string_view marker, int times,
+                                    std::chrono::milliseconds limit) const {
+  const std::string input_file = dir_ + "/.stdin";
+  const std::string out_file = dir_ + "/.stdout";
+  write(".stdin", input);
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = start(dir_, args, input_file, out_file, pipe_fds[1], {});
+  close(pipe_fds[1]);
+  Transcript t;
+  int sent = 0;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{pipe_fds[0], POLLIN, 0};
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    t.err.append(buffer, static_cast<std::size_t>(n));
+    if (sent < times && count_occurrences(t.err, marker) > static_cast<std::size_t>(sent)) {
+      kill(pid, SIGINT);
+      ++sent;
+    }
+  }
+  close(pipe_fds[0]);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  t.status = exit_status(wait_status);
+  t.out = slurp(out_file);
+  fs::remove(input_file);
+  fs::remove(out_file);
+  return t;
+}
+
+}  // namespace veldarin::testing

@@ -1,0 +1,56 @@
+// Transcript tests: run the built program with arguments, standard input and
+// files in a fresh temporary folder, and capture what it writes.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldarin::testing {
+
+// What the program wrote and how it ended.
+struct Transcript {
+  std::string err;  // standard error, byte for byte
+  std::string out;  // standard output: must stay empty
+  int status = -1;  // exit status, or -1 when killed by a signal
+};
+
+// The lines every run begins with.
+extern const char* const kBanner;  // banner and "Type ? for help"
+
+// A temporary folder that the program runs in; removed with the object.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string path(std::string_view name) const;
+  void write(std::string_view name, std::string_view content) const;
+  std::string read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+
+  // Copies a file of the source tree (e.g. "examples/english.rul") in.
+  void copy_from_source(std::string_view source_path, std::string_view name) const;
+
+  // Runs the program with `args` (without the program name) and `input` as
+  // standard input, in this folder, with EDITOR, SHELL and COMSPEC removed
+  // from the environment unless `env` sets them ("NAME=value" entries).
+  Transcript run(const std::vector<std::string>& args, std::string_view input = "",
+                 const std::vector<std::string>& env = {}) const;
+
+  // Like run(), but sends SIGINT once standard error contains `marker`
+  // (at most `times` times, each time after the marker occurs anew),
+  // keeping standard input open until then.
+  Transcript run_interrupted(const std::vector<std::string>& args, std::string_view input,
+                             std::string_view marker, int times = 1,
+                             std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace veldarin::testing
