@@ -21,4 +21,11 @@ void show_command();                      // SHOW
 void show_status();                       // STATUS, SHOW STATUS, SHOW
 void system_command(const char* text);    // SYSTEM, "!"
 
+// Switches every loaded rule (`first_number` nullptr) or the rules numbered by
+// `first_number` and the following words of the command line to `active`,
+// stopping with ERROR 107 at the first word that is no rule number; then
+// derives the feasible pairs again. Rules switched before a bad word stay
+// switched.
+void set_rules_active(const char* first_number, bool active);
+
 }  // namespace veldarin

@@ -1,8 +1,179 @@
-// Placeholder until this command lands.
+// FILE GENERATE and FILE RECOGNIZE: run the engine over every form of an
+// input file and write each form with its result list to an output file, or
+// to the screen. FILE COMPARE leads to the COMPARE command.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "commands/commands.h"
+#include "commands/process.h"
+#include "commands/progress_dots.h"
+#include "commands/settings.h"
+#include "commands/timing.h"
+#include "engine/generator.h"
+#include "engine/recognizer.h"
+#include "shell/arguments.h"
+#include "shell/keywords.h"
+#include "shell/tokenizer.h"
+#include "support/interrupt.h"
+#include "support/line_reader.h"
+#include "support/messages.h"
+#include "support/output.h"
 
 namespace veldarin {
+namespace {
 
-void file_command() {}
+using Engine = ResultList (*)(std::string_view form, const Language& language, bool limit,
+                              int tracing_level);
+
+// What differs between FILE GENERATE and FILE RECOGNIZE.
+struct BatchMode {
+  const char* command_name;
+  const char* usage;
+  Engine engine;
+};
+
+const BatchMode kFileGenerate{"FILE GENERATE",
+                              "FILE GENERATE <infile> [<outfile>] (no default filename or type)",
+                              generate};
+const BatchMode kFileRecognize{"FILE RECOGNIZE",
+                               "FILE RECOGNIZE <infile> [<outfile>] (no default filename or type)",
+                               recognize};
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<FILE, FileCloser>;
+
+// The output file of a running FILE command. It stays recorded in the
+// settings while it is written, so that the interrupt handling can close it;
+// whoever finds it still recorded closes it and clears the record, so an
+// interrupt passing through here never leads to a second close.
+class RecordedOutput {
+ public:
+  RecordedOutput() = default;
+  RecordedOutput(const RecordedOutput&) = delete;
+  RecordedOutput& operator=(const RecordedOutput&) = delete;
+  ~RecordedOutput() { close(); }
+
+  // Records `file` as the output being written; takes it over.
+  void record(FILE* file) {
+    file_ = file;
+    settings().file_output = file;
+  }
+
+  // Closes the file and clears the record, unless someone already did.
+  void close() {
+    if (file_ != nullptr && settings().file_output == file_) {
+      settings().file_output = nullptr;
+      std::fclose(file_);
+    }
+    file_ = nullptr;
+  }
+
+  FILE* file() const { return file_; }
+
+ private:
+  FILE* file_ = nullptr;  // owned while recorded
+};
+
+// Returns true when `name` names the very file that `input` has open, by any
+// path (the same name, a symbolic link or a hard link).
+bool is_same_file(FILE* input, const std::string& name) {
+  struct stat input_status {};
+  struct stat output_status {};
+  if (fstat(fileno(input), &input_status) != 0) return false;
+  if (stat(name.c_str(), &output_status) != 0) return false;
+  return input_status.st_dev == output_status.st_dev && input_status.st_ino == output_status.st_ino;
+}
+
+// Opens the output file and records it, or reports ERROR 110 and leaves the
+// output on the screen. The input is never opened for writing: creating the
+// output would empty it.
+void open_output(const BatchMode& mode, FILE* input, const std::string& name, RecordedOutput& output) {
+  FILE* file = is_same_file(input, name) ? nullptr : std::fopen(name.c_str(), "w");
+  if (file == nullptr) {
+    report_message(110, no_place(), name.c_str(), mode.command_name);
+    return;
+  }
+  output.record(file);
+}
+
+// Runs the engine on one form and writes the form and its results to the
+// output, with a progress dot when the output is a file, and to the log.
+void process_form(const BatchMode& mode, const char* form, FILE* output, ProgressDots& dots) {
+  const Settings& current = settings();
+  write_to(output, form);
+  write_to(output, "\n");
+  write_log(form);
+  write_log("\n");
+  const ResultList results = mode.engine(form, language(), current.limit, current.tracing_level);
+  print_result_list(results, output);
+  if (output != stderr) dots.dot();
+  if (log_file() != nullptr) print_result_list(results, log_file());
+}
+
+void process_input(const BatchMode& mode, FILE* input, FILE* output) {
+  ProgressDots dots;
+  long line_counter = 0;
+  while (char* line = read_line(input, line_counter, settings().comment_char)) {
+    check_interrupt();
+    const char* form = next_token(line, command_delimiters);
+    if (form != nullptr) process_form(mode, form, output, dots);
+  }
+  if (dots.touched()) write_screen("\n");
+}
+
+void run_batch(const BatchMode& mode) {
+  const char* input_word = next_token(nullptr, command_delimiters);
+  const char* output_word = next_token(nullptr, command_delimiters);
+  if (input_word == nullptr) {
+    report_message(108, no_place(), mode.command_name);
+    return;
+  }
+  if (usage_requested(input_word, mode.usage)) return;
+  // The words may lie in the line buffer that reading the input reuses.
+  const std::string input_name(input_word);
+  const std::optional<std::string> output_name =
+      output_word ? std::optional<std::string>(output_word) : std::nullopt;
+
+  InputFile input(std::fopen(input_name.c_str(), "r"));
+  if (!input) {
+    report_message(109, no_place(), input_name.c_str(), mode.command_name);
+    return;
+  }
+  RecordedOutput output;
+  if (output_name) open_output(mode, input.get(), *output_name, output);
+  const bool timing = settings().timing;
+  if (timing) start_timer();
+  process_input(mode, input.get(), output.file() != nullptr ? output.file() : stderr);
+  if (timing) stop_timer();
+  input.reset();
+  flush_output();
+  output.close();
+  if (timing) print_elapsed_time();
+}
+
+}  // namespace
+
+void file_command() {
+  char* keyword = next_token(nullptr, command_delimiters);
+  switch (lookup_command_keyword(keyword, file_table, "FILE", "Type HELP FILE for more help")) {
+    case KW_COMPARE:
+      compare_command();
+      break;
+    case KW_GENERATE:
+      run_batch(kFileGenerate);
+      break;
+    case KW_RECOGNIZE:
+      run_batch(kFileRecognize);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace veldarin

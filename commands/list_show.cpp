@@ -1,9 +1,139 @@
-// Placeholder until this command lands.
+// LIST and SHOW: the loaded rules, the feasible pairs, one rule with the pairs
+// each of its columns covers, and dispatch to the lexicon listings and STATUS.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "commands/commands.h"
+#include "commands/lexicon_listing.h"
+#include "commands/settings.h"
+#include "rules/language.h"
+#include "shell/arguments.h"
+#include "shell/keywords.h"
+#include "shell/tokenizer.h"
+#include "support/messages.h"
+#include "support/output.h"
 
 namespace veldarin {
+namespace {
 
-void list_command() {}
-void show_command() {}
+// Pairs shown side by side in one block of LIST PAIRS.
+constexpr int kPairsPerBlock = 39;
+
+char* next_word() { return next_token(nullptr, command_delimiters); }
+
+int as_int(char c) { return static_cast<int>(static_cast<unsigned char>(c)); }
+
+void print_rule_line(int number, const Rule& rule) {
+  print_screen("%3d %s %s\n", number, rule.active ? "on " : "off", rule.name.c_str());
+}
+
+void list_rules() {
+  int number = 0;
+  for (const Rule& rule : language().rules) print_rule_line(++number, rule);
+}
+
+// Writes the characters of pairs [first, last) of `side`, each followed by a
+// space, and a newline.
+void print_pair_side(const std::string& side, int first, int last) {
+  for (int p = first; p < last; ++p) print_screen("%c ", as_int(side[static_cast<std::size_t>(p)]));
+  write_screen("\n");
+}
+
+void list_pairs() {
+  const Language& current = language();
+  const int count = current.feasible_count();
+  if (count == 0) return;
+  for (int first = 0; first < count; first += kPairsPerBlock) {
+    if (first > 0) write_screen("\n");
+    const int last = std::min(first + kPairsPerBlock, count);
+    print_pair_side(current.feasible_lexical, first, last);
+    print_pair_side(current.feasible_surface, first, last);
+  }
+  write_screen("\n");
+}
+
+void show_rule(int number) {
+  const Rule& rule = language().rules[static_cast<std::size_t>(number - 1)];
+  print_rule_line(number, rule);
+  if (!rule.active) return;
+  for (const Column& column : rule.columns) {
+    print_screen("%s:%s  (", column.lexical_text.c_str(), column.surface_text.c_str());
+    for (std::size_t p = 0; p < column.pair_lexical.size(); ++p) {
+      print_screen(" %c:%c", as_int(column.pair_lexical[p]), as_int(column.pair_surface[p]));
+    }
+    write_screen(" )\n");
+  }
+}
+
+// Returns the rule number that `word` begins with, or 0 when it begins with
+// no digit or names no loaded rule. Long digit runs cannot overflow.
+int rule_number_of(const char* word) {
+  const long rule_count = language().rule_count();
+  long number = 0;
+  for (const char* p = word; *p >= '0' && *p <= '9'; ++p) {
+    number = number * 10 + (*p - '0');
+    if (number > rule_count) return 0;
+  }
+  return static_cast<int>(number);
+}
+
+void show_rule_command(const char* word) {
+  if (usage_requested(word, "SHOW RULE rule_number (no default)")) return;
+  if (word == nullptr) {
+    report_message(103, no_place(), "SHOW RULE");
+    return;
+  }
+  const int number = rule_number_of(word);
+  if (number < 1) {
+    report_message(107, no_place(), "SHOW RULE", word);
+    return;
+  }
+  show_rule(number);
+}
+
+void show_lexicon_command(const char* word) {
+  if (usage_requested(word, "SHOW LEXICON section_name (no default)")) return;
+  show_lexicon(word);
+}
+
+}  // namespace
+
+void list_command() {
+  switch (lookup_command_keyword(next_word(), list_table, "LIST", "Type HELP LIST for more help")) {
+    case KW_LEXICON:
+      list_lexicon();
+      break;
+    case KW_PAIRS:
+      list_pairs();
+      break;
+    case KW_RULES:
+      list_rules();
+      break;
+    default:
+      break;  // already reported, or listed
+  }
+}
+
+void show_command() {
+  char* keyword = next_word();
+  if (keyword == nullptr) {
+    show_status();
+    return;
+  }
+  switch (lookup_command_keyword(keyword, show_table, "SHOW", "Type HELP SHOW for more help")) {
+    case KW_LEXICON:
+      show_lexicon_command(next_word());
+      break;
+    case KW_RULES:
+      show_rule_command(next_word());
+      break;
+    case KW_STATUS:
+      show_status();
+      break;
+    default:
+      break;  // already reported, or listed
+  }
+}
 
 }  // namespace veldarin

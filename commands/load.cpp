@@ -1,9 +1,83 @@
-// Placeholder until this command lands.
+// LOAD RULES, LOAD LEXICON and NEW: replacing or emptying the parts of the one
+// language, and recording in the settings which files are loaded.
+#include <optional>
+#include <string>
+
 #include "commands/commands.h"
+#include "commands/settings.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/lexicon_reader.h"
+#include "rules/language.h"
+#include "rules/rules_reader.h"
+#include "shell/arguments.h"
+#include "shell/keywords.h"
+#include "shell/tokenizer.h"
+#include "support/messages.h"
 
 namespace veldarin {
+namespace {
 
-void load_command() {}
-void new_language() {}
+const char* next_word() { return next_token(nullptr, command_delimiters); }
+
+void load_rules_file(const char* argument) {
+  if (usage_requested(argument,
+                      "LOAD RULES [<file>] (default name is rules.rul, default type is .rul)")) {
+    return;
+  }
+  Settings& current = settings();
+  // The old rules are gone from here on, so a failed load leaves none.
+  current.rules_file_name.reset();
+  std::optional<std::string> name = default_file_name(argument, "rules.rul", ".rul");
+  free_rules(language());
+  if (load_rules(name->c_str(), language(), current.comment_char) >= 0) {
+    current.rules_file_name = std::move(name);
+  }
+}
+
+void load_lexicon_file(const char* argument) {
+  if (usage_requested(argument,
+                      "LOAD LEXICON [<file>] (default name is lexicon.lex, default type is .lex)")) {
+    return;
+  }
+  Settings& current = settings();
+  if (current.lexicon_file_name) {
+    free_lexicon(language());
+    current.lexicon_file_name.reset();
+  }
+  // A lexicon's forms are checked against the alphabet of the loaded rules.
+  if (!current.rules_file_name) {
+    report_message(111, no_place());
+    return;
+  }
+  std::optional<std::string> name = default_file_name(argument, "lexicon.lex", ".lex");
+  free_lexicon(language());
+  if (load_lexicon(name->c_str(), language(), current.comment_char) >= 0) {
+    current.lexicon_file_name = std::move(name);
+  }
+}
+
+}  // namespace
+
+void load_command() {
+  char* keyword = next_token(nullptr, command_delimiters);
+  switch (lookup_command_keyword(keyword, load_table, "LOAD", "Type HELP LOAD for more help")) {
+    case KW_RULES:
+      load_rules_file(next_word());
+      break;
+    case KW_LEXICON:
+      load_lexicon_file(next_word());
+      break;
+    default:
+      break;  // already reported, or listed
+  }
+}
+
+void new_language() {
+  Settings& current = settings();
+  free_rules(language());
+  current.rules_file_name.reset();
+  free_lexicon(language());
+  current.lexicon_file_name.reset();
+}
 
 }  // namespace veldarin

@@ -1,11 +1,80 @@
-// Placeholder until this command lands.
+// GENERATE and RECOGNIZE: one form from the command line, or a sub-prompt
+// that takes forms from the console until an empty line; and the one format
+// in which result lists are shown.
+#include <cstdio>
+
 #include "commands/commands.h"
 #include "commands/process.h"
+#include "commands/settings.h"
+#include "commands/timing.h"
+#include "engine/generator.h"
+#include "engine/recognizer.h"
+#include "shell/tokenizer.h"
+#include "support/console.h"
+#include "support/output.h"
 
 namespace veldarin {
+namespace {
 
-void generate_command(const char*) {}
-void recognize_command(const char*) {}
-void print_result_list(const ResultList&, FILE*) {}
+using Engine = ResultList (*)(std::string_view form, const Language& language, bool limit,
+                              int tracing_level);
+
+// Characters the sub-prompt keeps of a typed line.
+constexpr std::size_t kFormAreaSize = 255;
+
+// Runs `engine` on `form` and shows the results on the screen and in the log.
+// Only the engine call is timed.
+void process_form(Engine engine, const char* form) {
+  const Settings& current = settings();
+  print_log("%s\n", form);
+  if (current.timing) start_timer();
+  const ResultList results = engine(form, language(), current.limit, current.tracing_level);
+  if (current.timing) stop_timer();
+  if (FILE* log = log_file()) print_result_list(results, log);
+  print_result_list(results, stderr);
+  if (current.timing) print_elapsed_time();
+}
+
+// Processes the first word of each console line until a line without one.
+// The console is read even when the command came from a command file.
+void process_typed_forms(Engine engine, const char* prompt) {
+  char area[kFormAreaSize + 1];
+  for (;;) {
+    write_screen(prompt);
+    if (!read_console_line(area, kFormAreaSize)) return;
+    const char* form = next_token(area, command_delimiters);
+    if (form == nullptr) return;
+    process_form(engine, form);
+  }
+}
+
+void run_command(Engine engine, const char* form, const char* prompt) {
+  if (form != nullptr) {
+    process_form(engine, form);
+  } else {
+    process_typed_forms(engine, prompt);
+  }
+}
+
+}  // namespace
+
+void generate_command(const char* form) { run_command(generate, form, "generator>>"); }
+
+void recognize_command(const char* form) { run_command(recognize, form, "recognizer>>"); }
+
+void print_result_list(const ResultList& results, FILE* stream) {
+  if (results.empty()) {
+    write_to(stream, "  *** NONE ***\n\n");
+    return;
+  }
+  for (const Result& result : results) {
+    write_to(stream, "  ");
+    write_to(stream, result.form);
+    write_to(stream, "     ");
+    write_to(stream, result.gloss);
+    write_to(stream, "\n");
+  }
+  write_to(stream, "\n");
+}
 
 }  // namespace veldarin

@@ -1,8 +1,175 @@
-// Placeholder until this command lands.
+// SET: the comment character, the ON/OFF flags, the tracing level, and
+// switching rules on and off (which changes the feasible pairs).
+#include <cstring>
+#include <vector>
+
 #include "commands/commands.h"
+#include "commands/settings.h"
+#include "rules/feasible_pairs.h"
+#include "shell/arguments.h"
+#include "shell/keywords.h"
+#include "shell/tokenizer.h"
+#include "support/messages.h"
+#include "support/output.h"
 
 namespace veldarin {
+namespace {
 
-void set_command() {}
+char* next_word() { return next_token(nullptr, command_delimiters); }
+
+bool begins_with_digit(const char* word) {
+  const unsigned char first = static_cast<unsigned char>(word[0]);
+  return first >= '0' && first <= '9';
+}
+
+// Returns the number that the leading digits of `word` spell when it lies in
+// 1..`highest`, or 0 otherwise. Digits beyond the highest rule number only
+// push the value further out of range, so no value can overflow.
+int leading_number_within(const char* word, int highest) {
+  long value = 0;
+  for (const char* p = word; begins_with_digit(p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > highest) return 0;
+  }
+  return static_cast<int>(value);
+}
+
+// Reads ON or OFF for the command named `command`; reports every other
+// outcome and returns false then.
+bool read_on_off(const char* command, bool& value) {
+  const int code = lookup_command_keyword(next_word(), on_off_table, command, nullptr);
+  if (code != KW_ON && code != KW_OFF) return false;
+  value = code == KW_ON;
+  return true;
+}
+
+void set_flag(bool& flag, const char* command) {
+  bool value = false;
+  if (read_on_off(command, value)) flag = value;
+}
+
+void set_comment() {
+  const char* word = next_word();
+  if (word == nullptr) {
+    report_message(104, no_place(), "SET COMMENT");
+    return;
+  }
+  if (usage_requested(word, "Single character used to begin comments in files (use ?? for ?)")) {
+    return;
+  }
+  settings().comment_char = word[0];
+}
+
+// Returns the level 0..3 that `word` names exactly, or -1.
+int tracing_level_named(const char* word) {
+  const unsigned char first = static_cast<unsigned char>(word[0]);
+  if (first >= '0' && first <= '3' && word[1] == '\0') return first - '0';
+  return -1;
+}
+
+void set_tracing() {
+  char* word = next_word();
+  switch (lookup_keyword(word, on_off_table, nullptr)) {
+    case LOOKUP_MISSING:
+      report_message(103, no_place(), "SET TRACING");
+      return;
+    case LOOKUP_AMBIGUOUS:
+      report_message(105, no_place(), "SET TRACING", word);
+      return;
+    case LOOKUP_LISTED:
+      write_screen("Either ON or OFF or a number between 0 and 3\n");
+      return;
+    case KW_ON:
+      settings().tracing_level = 2;
+      return;
+    case KW_OFF:
+      settings().tracing_level = 0;
+      return;
+    default:
+      break;
+  }
+  const int level = tracing_level_named(word);
+  if (level < 0) {
+    report_message(107, no_place(), "SET TRACING", word);
+    return;
+  }
+  settings().tracing_level = level;
+}
+
+bool names_all_rules(const char* word) {
+  return std::strcmp(word, "all") == 0 || std::strcmp(word, "al") == 0 ||
+         std::strcmp(word, "a") == 0;
+}
+
+void set_rules() {
+  bool active = false;
+  if (!read_on_off("SET RULES", active)) return;
+  char* word = next_word();
+  if (word == nullptr) {
+    report_message(104, no_place(), "SET RULES");
+    return;
+  }
+  if (usage_requested(word, "Either keyword ALL or one or more rule numbers")) return;
+  fold_to_lower(word);
+  if (names_all_rules(word)) {
+    set_rules_active(nullptr, active);
+  } else if (begins_with_digit(word)) {
+    set_rules_active(word, active);
+  } else {
+    report_message(107, no_place(), "SET RULES", word);
+  }
+}
+
+// Switches the numbered rules from `first_number` on along the command line;
+// returns the first word that names no rule, or nullptr when all did.
+const char* switch_numbered_rules(const char* first_number, bool active) {
+  std::vector<Rule>& rules = language().rules;
+  const char* word = first_number;
+  while (true) {
+    const int number = leading_number_within(word, language().rule_count());
+    if (number == 0) return word;
+    rules[static_cast<std::size_t>(number - 1)].active = active;
+    word = next_word();
+    if (word == nullptr) return nullptr;
+    if (!begins_with_digit(word)) return word;
+  }
+}
+
+}  // namespace
+
+void set_rules_active(const char* first_number, bool active) {
+  if (first_number == nullptr) {
+    for (Rule& rule : language().rules) rule.active = active;
+  } else if (const char* bad_word = switch_numbered_rules(first_number, active)) {
+    report_message(107, no_place(), "SET RULE", bad_word);
+  }
+  compute_feasible_pairs(language());
+}
+
+void set_command() {
+  char* word = next_word();
+  switch (lookup_command_keyword(word, set_table, "SET", "Type HELP SET for more help")) {
+    case KW_COMMENT:
+      set_comment();
+      break;
+    case KW_LIMIT:
+      set_flag(settings().limit, "SET LIMIT");
+      break;
+    case KW_TIMING:
+      set_flag(settings().timing, "SET TIMING");
+      break;
+    case KW_VERBOSE:
+      set_flag(settings().verbose, "SET VERBOSE");
+      break;
+    case KW_TRACING:
+      set_tracing();
+      break;
+    case KW_RULES:
+      set_rules();
+      break;
+    default:
+      break;  // lookup_command_keyword has reported it
+  }
+}
 
 }  // namespace veldarin

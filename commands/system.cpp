@@ -1,9 +1,87 @@
-// Placeholder until this command lands.
+// SYSTEM and EDIT: hand a command line to the system's command processor and
+// wait for it. The child's output is not captured and nothing is logged.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "commands/commands.h"
+#include "shell/arguments.h"
+#include "shell/tokenizer.h"
+#include "support/messages.h"
+#include "support/output.h"
 
 namespace veldarin {
+namespace {
 
-void system_command(const char*) {}
-void edit_command(const char*) {}
+constexpr const char* kFallbackShell = "/bin/sh";
+constexpr const char* kFallbackEditor = "vi";
+
+bool is_blank(char c) {
+  return c != '\0' && std::strchr(command_delimiters, c) != nullptr;
+}
+
+// Returns the value of environment variable `name`, or nullptr when it is
+// unset or empty: an empty value names no program.
+const char* environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+const char* interactive_shell() {
+  if (const char* shell = environment_value("SHELL")) return shell;
+  if (const char* comspec = environment_value("COMSPEC")) return comspec;
+  return kFallbackShell;
+}
+
+// Appends `text` to `line` as one single-quoted word of the command
+// processor, so that nothing in it (blanks, quotes, ";", "$") is interpreted.
+void append_quoted(std::string& line, std::string_view text) {
+  line += '\'';
+  for (char c : text) {
+    if (c == '\'') {
+      line += "'\\''";
+    } else {
+      line += c;
+    }
+  }
+  line += '\'';
+}
+
+// Runs `command_line` and waits; only a command processor that could not be
+// started is reported, any status of the command itself is its own affair.
+void run_command_line(const char* command_line) {
+  flush_output();
+  if (std::system(command_line) < 0) {
+    const int cause = errno;
+    print_screen("VELDARIN: %s\n", std::strerror(cause));
+  }
+}
+
+}  // namespace
+
+void system_command(const char* text) {
+  const char* command = text != nullptr ? text : "";
+  while (is_blank(*command)) ++command;
+  if (*command == '\0') {
+    command = interactive_shell();
+    write_screen("Type EXIT to return to VELDARIN\n");
+  }
+  run_command_line(command);
+}
+
+void edit_command(const char* name) {
+  if (name == nullptr) {
+    report_message(116, no_place());
+    return;
+  }
+  if (usage_requested(name, "EDIT <file> (no default filename or type)")) return;
+  const char* editor = environment_value("EDITOR");
+  std::string command_line = editor != nullptr ? editor : kFallbackEditor;
+  command_line += ' ';
+  append_quoted(command_line, name);
+  run_command_line(command_line.c_str());
+}
 
 }  // namespace veldarin

@@ -12,9 +12,11 @@ namespace {
 TimeStamp start_time;
 TimeStamp stop_time;
 
+// Reads a clock that never steps back: a wall-clock adjustment between start
+// and stop must not turn into a negative or inflated elapsed time.
 TimeStamp now() {
   using namespace std::chrono;
-  const auto since_epoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+  const auto since_epoch = duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
   return {static_cast<long>(since_epoch.count() / 1000), static_cast<int>(since_epoch.count() % 1000)};
 }
 

@@ -1,11 +1,87 @@
-// Placeholder until the automaton step lands.
+// Stepping all active rules over one feasible pair, the end-of-word test, the
+// alphabet check of an input form, and appending results.
 #include "engine/automaton.h"
 
-namespace veldarin {
+#include <string>
 
-int step_rules(int, RuleState*, const Language&) { return 0; }
-int check_final_states(const RuleState*, const Language&) { return 0; }
-bool check_form(std::string_view, const Language&) { return false; }
-void add_result(std::string_view, std::string_view, ResultList&, unsigned char, int) {}
+#include "support/messages.h"
+#include "support/output.h"
+
+namespace veldarin {
+namespace {
+
+// Returns the index of the column of `rule` that stands for feasible pair
+// `pair`, or -1 when none does. O(1): the table is derived at load time.
+int column_for_pair(const Rule& rule, int pair) {
+  if (pair < 0 || static_cast<std::size_t>(pair) >= rule.column_of_pair.size()) return -1;
+  return rule.column_of_pair[static_cast<std::size_t>(pair)];
+}
+
+void report_uncovered_pair(int rule_number, int pair, const Language& language) {
+  const auto index = static_cast<std::size_t>(pair);
+  const unsigned char lexical = static_cast<unsigned char>(language.feasible_lexical[index]);
+  const unsigned char surface = static_cast<unsigned char>(language.feasible_surface[index]);
+  report_message(801, no_place(), rule_number, static_cast<int>(lexical), static_cast<int>(surface));
+}
+
+}  // namespace
+
+int step_rules(int pair, RuleState* states, const Language& language) {
+  const int rule_count = language.rule_count();
+  for (int r = 0; r < rule_count; ++r) {
+    const Rule& rule = language.rules[static_cast<std::size_t>(r)];
+    if (!rule.active) continue;
+    const int column = column_for_pair(rule, pair);
+    if (column < 0) {
+      // The rule cannot judge the pair, so it blocks it; its state stays put
+      // so that a trace shows where it stood.
+      report_uncovered_pair(r + 1, pair, language);
+      return r + 1;
+    }
+    const auto& next_state = rule.columns[static_cast<std::size_t>(column)].next_state;
+    // A rule already at 0 has rejected earlier on this path: it stays blocked.
+    const auto row = static_cast<std::size_t>(states[r] - 1);
+    if (row >= next_state.size()) return r + 1;
+    const RuleState next = next_state[row];
+    states[r] = next;
+    if (next == 0) return r + 1;
+  }
+  return 0;
+}
+
+int check_final_states(const RuleState* states, const Language& language) {
+  const int rule_count = language.rule_count();
+  for (int r = 0; r < rule_count; ++r) {
+    const Rule& rule = language.rules[static_cast<std::size_t>(r)];
+    if (!rule.active) continue;
+    const RuleState state = states[r];
+    // A rejected rule (state 0) is never final.
+    if (state < 1 || rule.final_states[static_cast<std::size_t>(state - 1)] == 0) return r + 1;
+  }
+  return 0;
+}
+
+bool check_form(std::string_view form, const Language& language) {
+  for (const char ch : form) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (language.is_alphabetic(c) || language.is_null(c)) continue;
+    const std::string text(form);
+    print_log("Form [ %s ] contains character not in alphabet: %c\n", text.c_str(), static_cast<int>(c));
+    report_message(800, no_place(), text.c_str(), static_cast<int>(c));
+    return false;
+  }
+  return true;
+}
+
+void add_result(std::string_view form, std::string_view gloss, ResultList& results,
+                unsigned char null_symbol, int tracing_level) {
+  if (tracing_level >= 1) {
+    print_logged("\n    RESULT = %.*s   %.*s\n\n", static_cast<int>(form.size()), form.data(),
+                 static_cast<int>(gloss.size()), gloss.data());
+  }
+  Result result{std::string(form), std::string(gloss), false};
+  if (null_symbol != 0) std::erase(result.form, static_cast<char>(null_symbol));
+  results.push_back(std::move(result));
+}
 
 }  // namespace veldarin

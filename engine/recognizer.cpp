@@ -1,8 +1,560 @@
-// Placeholder until the recognizer lands.
+// The recognizer: a depth-first walk of the lexicon's letter trees that
+// consumes a surface form pair by pair under all active rules.
+//
+// The search keeps its own stack of frames instead of recursing, so that the
+// depth of the walk (which grows with the length of the surface form) never
+// touches the native stack. Frame d's base state vector is row d of one
+// shared state table; the trial vector a frame builds for a step becomes the
+// base vector of the frame it starts. The lexical form and the collected
+// gloss live in two buffers shared by the whole search.
 #include "engine/recognizer.h"
 
-namespace veldarin {
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
-ResultList recognize(std::string_view, const Language&, bool, int) { return {}; }
+#include "engine/automaton.h"
+#include "lexicon/lexicon.h"
+#include "support/interrupt.h"
+#include "support/messages.h"
+#include "support/output.h"
+
+namespace veldarin {
+namespace {
+
+// Where a frame stands in its walk through search_node's steps.
+enum class Phase : std::uint8_t { Start, Entries, Deletions, SurfacePairs, NullEntry, Done };
+
+// What the frame above a returning frame started it for.
+enum class Pending : std::uint8_t { None, Member, Deletion, SurfacePair, NullEntry };
+
+struct Frame {
+  std::size_t position = 0;        // index of the next surface character
+  std::size_t lexical_length = 0;  // characters of the lexical form so far
+  std::size_t gloss_length = 0;    // characters of the gloss so far
+  SublexiconIndex sublexicon = kNone;
+  NodeIndex node = kNone;
+  long count = 0;                  // results found at and below this frame
+  EntryIndex entry = kNone;        // the entry being tried
+  std::size_t member = 0;          // next member of that entry's continuation
+  std::size_t pair_slot = 0;       // next pair of the pair list being tried
+  Phase phase = Phase::Start;
+  Pending pending = Pending::None;
+  bool continued = false;          // an entry here went on into a sublexicon
+};
+
+const std::vector<std::int16_t> kNoPairs;
+
+class Recognizer {
+ public:
+  Recognizer(std::string_view form, const Language& language, bool limit, int tracing_level)
+      : form_(form),
+        language_(language),
+        lexicon_(*language.lexicon),
+        limit_(limit),
+        level_(tracing_level),
+        rule_count_(static_cast<std::size_t>(language.rule_count())) {}
+
+  ResultList run();
+
+ private:
+  // The search.
+  void search(SublexiconIndex start);
+  bool advance(std::size_t depth);
+  bool start_frame(Frame& frame, std::size_t depth);
+  bool try_entries(std::size_t depth);
+  bool try_deletions(std::size_t depth);
+  bool try_surface_pairs(std::size_t depth);
+  bool try_null_entry(std::size_t depth);
+  void child_returned(std::size_t depth, const Frame& child);
+  void enter_member(std::size_t depth, const LexicalEntry& entry, SublexiconIndex member);
+  void end_word(std::size_t depth, const LexicalEntry& entry);
+  bool step_pair(std::size_t depth, int pair);
+  void push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
+                  SublexiconIndex sublexicon);
+  bool repeats_configuration(std::size_t depth) const;
+  bool limit_reached(const Frame& frame) const { return limit_ && frame.count > 0; }
+
+  // Buffers and state vectors.
+  RuleState* states_of(std::size_t depth) { return states_.data() + depth * rule_count_; }
+  const RuleState* states_of(std::size_t depth) const { return states_.data() + depth * rule_count_; }
+  RuleState* fresh_trial(std::size_t depth);
+  void store_lexical(std::size_t position, unsigned char c);
+  const char* sublexicon_name(SublexiconIndex index) const {
+    return lexicon_.sublexicons[static_cast<std::size_t>(index)].name.c_str();
+  }
+  const char* rule_name(int number) const {
+    return language_.rules[static_cast<std::size_t>(number - 1)].name.c_str();
+  }
+
+  // Trace lines, each written whole to the log (when open) and the screen.
+  void begin_line(std::size_t position, char marker, unsigned char lexical, unsigned char surface);
+  void append_states(const RuleState* states);
+  void append_form_part(std::size_t lexical_length);
+  void append_format(const char* format, ...) VELDARIN_PRINTF(2, 3);
+  void end_line();
+  void trace_pair(std::size_t position, char marker, unsigned char lexical, unsigned char surface,
+                  const RuleState* states, const std::size_t* lexical_length);
+  void trace_blocked_by_rule(std::size_t position, const RuleState* states, int rule,
+                             const std::size_t* lexical_length);
+  void trace_end_of_input(std::size_t position, const RuleState* states, int rule);
+  void trace_entering(SublexiconIndex sublexicon);
+  void trace_backing_up(SublexiconIndex from, SublexiconIndex to);
+  void trace_accepting_null_entry(SublexiconIndex sublexicon);
+  void trace_blocked_in_lexicon(std::size_t position, SublexiconIndex sublexicon,
+                                std::size_t surface_position);
+  void trace_not_matched(std::size_t position, unsigned char lexical, unsigned char surface,
+                         SublexiconIndex sublexicon);
+
+  const std::string form_;
+  const Language& language_;
+  const Lexicon& lexicon_;
+  const bool limit_;
+  const int level_;
+  const std::size_t rule_count_;
+
+  ResultList results_;
+  std::vector<Frame> frames_;
+  std::vector<RuleState> states_;  // row d: base vector of frame d
+  std::string lexical_;            // the lexical form, NULL symbols of insertions included
+  std::string gloss_;              // the glosses of the entries passed, run together
+  std::string line_;               // the trace line being built
+  bool loop_cut_ = false;          // a path came back to a configuration it had
+};
+
+ResultList Recognizer::run() {
+  if (!check_form(form_, language_)) return {};
+  states_.assign(2 * std::max<std::size_t>(rule_count_, 1), RuleState{1});
+  if (language_.boundary_pair >= 0) {
+    const auto boundary = language_.boundary_symbol;
+    if (level_ >= 2) trace_pair(0, ' ', boundary, boundary, states_of(0), nullptr);
+    const int rule = step_rules(language_.boundary_pair, states_of(0), language_);
+    if (rule != 0) {
+      if (level_ >= 2) trace_blocked_by_rule(0, states_of(0), rule, nullptr);
+      return {};
+    }
+  }
+  if (level_ >= 1) trace_entering(lexicon_.initial);
+  lexical_.assign(255, '\0');
+  gloss_.reserve(255);
+  search(lexicon_.initial);
+  if (loop_cut_) report_message(805, no_place(), form_.c_str());
+  return std::move(results_);
+}
+
+// Runs search_node from the start of `start`'s tree with the base vector in
+// row 0.
+void Recognizer::search(SublexiconIndex start) {
+  frames_.clear();
+  Frame root;
+  root.sublexicon = start;
+  root.node = lexicon_.sublexicons[static_cast<std::size_t>(start)].root;
+  frames_.push_back(root);
+  for (;;) {
+    check_interrupt();
+    const std::size_t depth = frames_.size() - 1;
+    if (advance(depth)) continue;
+    const Frame finished = frames_.back();
+    frames_.pop_back();
+    if (frames_.empty()) return;
+    child_returned(frames_.size() - 1, finished);
+  }
+}
+
+// Carries the frame at `depth` on until it starts a frame below (true) or is
+// finished (false).
+bool Recognizer::advance(std::size_t depth) {
+  for (;;) {
+    Frame& frame = frames_[depth];
+    switch (frame.phase) {
+      case Phase::Start:
+        if (!start_frame(frame, depth)) return false;
+        break;
+      case Phase::Entries:
+        if (try_entries(depth)) return true;
+        break;
+      case Phase::Deletions:
+        if (try_deletions(depth)) return true;
+        break;
+      case Phase::SurfacePairs:
+        if (try_surface_pairs(depth)) return true;
+        break;
+      case Phase::NullEntry:
+        if (try_null_entry(depth)) return true;
+        break;
+      case Phase::Done:
+        return false;
+    }
+  }
+}
+
+// The checks on entering a position; false when the frame yields nothing.
+bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
+  frame.phase = Phase::Done;
+  if (frame.sublexicon == kNone) {
+    report_message(802, no_place());
+    return false;
+  }
+  if (frame.node == kNone) {
+    report_message(803, no_place(), sublexicon_name(frame.sublexicon));
+    return false;
+  }
+  if (repeats_configuration(depth)) {
+    loop_cut_ = true;
+    return false;
+  }
+  frame.entry = lexicon_.node(frame.node).first_entry;
+  frame.member = 0;
+  frame.phase = Phase::Entries;
+  return true;
+}
+
+// True when an ancestor stood at the same node, surface position and rule
+// states: everything below would repeat what that ancestor is doing. Only the
+// ancestors at the same surface position need a look, and they sit directly
+// above, since the position never goes back along a path.
+bool Recognizer::repeats_configuration(std::size_t depth) const {
+  const Frame& frame = frames_[depth];
+  const RuleState* states = states_of(depth);
+  for (std::size_t i = depth; i-- > 0;) {
+    const Frame& ancestor = frames_[i];
+    if (ancestor.position != frame.position) return false;
+    if (ancestor.node == frame.node &&
+        std::equal(states, states + rule_count_, states_of(i))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The entries of the node, in file order: continuing into each member of
+// their alternation, or ending the word when the input is used up.
+bool Recognizer::try_entries(std::size_t depth) {
+  Frame& frame = frames_[depth];
+  while (frame.entry != kNone) {
+    const LexicalEntry& entry = lexicon_.entry(frame.entry);
+    if (entry.continuation != kNone) {
+      const auto& members =
+          lexicon_.alternations[static_cast<std::size_t>(entry.continuation)].members;
+      if (frame.member < members.size()) {
+        enter_member(depth, entry, members[frame.member++]);
+        return true;
+      }
+    } else if (frame.position == form_.size()) {
+      end_word(depth, entry);
+    }
+    if (limit_reached(frame)) {
+      frame.phase = Phase::Done;
+      return false;
+    }
+    frame.entry = entry.next;
+    frame.member = 0;
+  }
+  frame.phase = Phase::Deletions;
+  frame.pair_slot = 0;
+  return false;
+}
+
+void Recognizer::enter_member(std::size_t depth, const LexicalEntry& entry,
+                              SublexiconIndex member) {
+  Frame& frame = frames_[depth];
+  frame.continued = true;
+  if (level_ >= 1) trace_entering(member);
+  fresh_trial(depth);
+  gloss_.append(entry.gloss);
+  frame.pending = Pending::Member;
+  push_child(frame.position, frame.lexical_length,
+             lexicon_.sublexicons[static_cast<std::size_t>(member)].root, member);
+}
+
+// Ends the word at a BOUNDARY entry: the final BOUNDARY pair, then the test
+// that every active rule is in a final state.
+void Recognizer::end_word(std::size_t depth, const LexicalEntry& entry) {
+  const std::size_t length = frames_[depth].lexical_length;
+  RuleState* trial = fresh_trial(depth);
+  if (language_.boundary_pair >= 0) {
+    const auto boundary = language_.boundary_symbol;
+    if (level_ >= 2) trace_pair(length, ' ', boundary, boundary, trial, &length);
+    const int rule = step_rules(language_.boundary_pair, trial, language_);
+    if (rule != 0) {
+      if (level_ >= 2) trace_blocked_by_rule(length, trial, rule, &length);
+      return;
+    }
+    if (level_ >= 2) trace_pair(length, ' ', ' ', ' ', trial, &length);
+  }
+  const int failed = check_final_states(trial, language_);
+  if (failed != 0) {
+    if (level_ >= 2) trace_end_of_input(length, trial, failed);
+    return;
+  }
+  Frame& frame = frames_[depth];
+  ++frame.count;
+  gloss_.append(entry.gloss);
+  add_result(std::string_view(lexical_.data(), length), gloss_, results_, language_.null_symbol,
+             level_);
+  gloss_.resize(frame.gloss_length);
+}
+
+// The feasible pairs that delete a lexical character, where the node has a
+// branch for that character; no surface input is consumed.
+bool Recognizer::try_deletions(std::size_t depth) {
+  Frame& frame = frames_[depth];
+  const unsigned char null = language_.null_symbol;
+  const auto& pairs = null != 0 ? language_.pairs_with_surface[null] : kNoPairs;
+  while (frame.pair_slot < pairs.size()) {
+    const int pair = pairs[frame.pair_slot++];
+    const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
+    const NodeIndex next = child_for(lexicon_.node(frame.node), lexical);
+    if (next == kNone) {
+      if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, null, frame.sublexicon);
+      continue;
+    }
+    if (!step_pair(depth, pair)) continue;
+    store_lexical(frame.lexical_length, lexical);
+    frame.pending = Pending::Deletion;
+    push_child(frame.position, frame.lexical_length + 1, next, frame.sublexicon);
+    return true;
+  }
+  if (frame.count == 0) frame.continued = false;
+  frame.phase = Phase::SurfacePairs;
+  frame.pair_slot = 0;
+  return false;
+}
+
+// The feasible pairs whose surface side is the next input character. An
+// inserted character (NULL on the lexical side) stays at the node, and is
+// tried without a NULL branch only while no entry here has gone on.
+bool Recognizer::try_surface_pairs(std::size_t depth) {
+  Frame& frame = frames_[depth];
+  if (frame.position < form_.size()) {
+    const auto surface = static_cast<unsigned char>(form_[frame.position]);
+    const auto& pairs = language_.pairs_with_surface[surface];
+    while (frame.pair_slot < pairs.size()) {
+      const int pair = pairs[frame.pair_slot++];
+      const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
+      const bool inserted = language_.is_null(lexical);
+      NodeIndex next = child_for(lexicon_.node(frame.node), lexical);
+      if (next == kNone && !(inserted && !frame.continued)) {
+        if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, surface, frame.sublexicon);
+        continue;
+      }
+      if (!step_pair(depth, pair)) continue;
+      if (inserted) next = frame.node;
+      store_lexical(frame.lexical_length, lexical);
+      frame.pending = Pending::SurfacePair;
+      push_child(frame.position + 1, frame.lexical_length + 1, next, frame.sublexicon);
+      return true;
+    }
+  }
+  frame.phase = Phase::NullEntry;
+  return false;
+}
+
+// A NULL symbol in lexicon forms: passed without consuming input, without a
+// rule step and without a lexical character.
+bool Recognizer::try_null_entry(std::size_t depth) {
+  Frame& frame = frames_[depth];
+  frame.phase = Phase::Done;
+  const NodeIndex next = child_for(lexicon_.node(frame.node), language_.null_symbol);
+  if (next == kNone) return false;
+  if (level_ >= 2) trace_accepting_null_entry(frame.sublexicon);
+  fresh_trial(depth);
+  frame.pending = Pending::NullEntry;
+  push_child(frame.position, frame.lexical_length, next, frame.sublexicon);
+  return true;
+}
+
+// Takes back what the frame at `depth` did to start `child`, counts its
+// results and writes the backing-up trace.
+void Recognizer::child_returned(std::size_t depth, const Frame& child) {
+  Frame& frame = frames_[depth];
+  frame.count += child.count;
+  const Pending pending = frame.pending;
+  frame.pending = Pending::None;
+  switch (pending) {
+    case Pending::Member:
+      gloss_.resize(frame.gloss_length);
+      if (level_ >= 1) trace_backing_up(child.sublexicon, frame.sublexicon);
+      break;
+    case Pending::Deletion:
+    case Pending::SurfacePair:
+      lexical_[frame.lexical_length] = '\0';
+      if (child.count == 0 && level_ >= 2) {
+        trace_blocked_in_lexicon(frame.lexical_length + 1, frame.sublexicon, child.position);
+      }
+      if (level_ >= 2) trace_pair(frame.lexical_length, '<', ' ', ' ', states_of(depth), &frame.lexical_length);
+      break;
+    case Pending::NullEntry:
+      if (level_ >= 2) trace_pair(frame.lexical_length, '<', ' ', ' ', states_of(depth), &frame.lexical_length);
+      break;
+    case Pending::None:
+      break;
+  }
+  if (limit_reached(frame)) frame.phase = Phase::Done;
+}
+
+// Offers feasible pair `pair` to the rules in a fresh trial vector, with its
+// trace; false when a rule blocks it.
+bool Recognizer::step_pair(std::size_t depth, int pair) {
+  RuleState* trial = fresh_trial(depth);
+  const std::size_t length = frames_[depth].lexical_length;
+  const auto index = static_cast<std::size_t>(pair);
+  if (level_ >= 2) {
+    trace_pair(length, ' ', static_cast<unsigned char>(language_.feasible_lexical[index]),
+               static_cast<unsigned char>(language_.feasible_surface[index]), states_of(depth),
+               &length);
+  }
+  const int rule = step_rules(pair, trial, language_);
+  if (rule == 0) return true;
+  if (level_ >= 2) trace_blocked_by_rule(length, trial, rule, &length);
+  return false;
+}
+
+void Recognizer::push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
+                            SublexiconIndex sublexicon) {
+  Frame child;
+  child.position = position;
+  child.lexical_length = lexical_length;
+  child.gloss_length = gloss_.size();
+  child.sublexicon = sublexicon;
+  child.node = node;
+  frames_.push_back(child);
+}
+
+// Returns the trial vector of the frame at `depth` (the base vector of the
+// frame it may start), filled from its own base vector.
+RuleState* Recognizer::fresh_trial(std::size_t depth) {
+  const std::size_t needed = (depth + 2) * rule_count_;
+  if (states_.size() < needed) states_.resize(std::max(needed, 2 * states_.size()));
+  RuleState* trial = states_of(depth + 1);
+  std::copy(states_of(depth), states_of(depth) + rule_count_, trial);
+  return trial;
+}
+
+void Recognizer::store_lexical(std::size_t position, unsigned char c) {
+  if (lexical_.size() < position + 2) lexical_.resize(std::max(position + 2, 2 * lexical_.size()));
+  lexical_[position] = static_cast<char>(c);
+  lexical_[position + 1] = '\0';
+}
+
+void Recognizer::append_format(const char* format, ...) {
+  char piece[64];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(piece, sizeof piece, format, args);
+  va_end(args);
+  if (length > 0) line_.append(piece, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof piece - 1));
+}
+
+void Recognizer::begin_line(std::size_t position, char marker, unsigned char lexical,
+                            unsigned char surface) {
+  line_.clear();
+  append_format("%2d%c %c%c%c ", static_cast<int>(position), marker, lexical,
+                lexical == ' ' ? ' ' : ':', surface);
+}
+
+void Recognizer::append_states(const RuleState* states) {
+  for (std::size_t r = 0; r < rule_count_; ++r) append_format("%2d ", states[r]);
+}
+
+void Recognizer::append_form_part(std::size_t lexical_length) {
+  line_.append("   ");
+  line_.append(lexical_.data(), lexical_length);
+  if (!gloss_.empty()) {
+    line_.append("   ");
+    line_.append(gloss_);
+  }
+}
+
+void Recognizer::end_line() { write_logged(line_); }
+
+// A pair line; without `lexical_length` it has no form part.
+void Recognizer::trace_pair(std::size_t position, char marker, unsigned char lexical,
+                            unsigned char surface, const RuleState* states,
+                            const std::size_t* lexical_length) {
+  begin_line(position, marker, lexical, surface);
+  append_states(states);
+  if (lexical_length != nullptr) append_form_part(*lexical_length);
+  line_.push_back('\n');
+  end_line();
+}
+
+void Recognizer::trace_blocked_by_rule(std::size_t position, const RuleState* states, int rule,
+                                       const std::size_t* lexical_length) {
+  begin_line(position, '-', ' ', ' ');
+  if (level_ >= 3) {
+    for (std::size_t r = 0; r < rule_count_; ++r) {
+      if (static_cast<int>(r) < rule) {
+        append_format("%2d ", states[r]);
+      } else {
+        line_.append(" ? ");
+      }
+    }
+    if (lexical_length != nullptr) append_form_part(*lexical_length);
+    line_.append("\n        ");
+  }
+  append_format("BLOCKED BY RULE %d: ", rule);
+  line_.append(rule_name(rule));
+  line_.push_back('\n');
+  end_line();
+}
+
+void Recognizer::trace_end_of_input(std::size_t position, const RuleState* states, int rule) {
+  begin_line(position, ' ', ' ', ' ');
+  append_states(states);
+  append_form_part(position);
+  append_format("\n        END OF INPUT, FAILED RULE %d:  ", rule);
+  line_.append(rule_name(rule));
+  line_.push_back('\n');
+  end_line();
+}
+
+void Recognizer::trace_entering(SublexiconIndex sublexicon) {
+  print_logged("        ENTERING LEXICON %s\n", sublexicon_name(sublexicon));
+}
+
+void Recognizer::trace_backing_up(SublexiconIndex from, SublexiconIndex to) {
+  print_logged("        BACKING UP FROM LEXICON %s TO LEXICON %s\n", sublexicon_name(from),
+               sublexicon_name(to));
+}
+
+void Recognizer::trace_accepting_null_entry(SublexiconIndex sublexicon) {
+  print_logged("        ACCEPTING NULL ENTRY IN LEXICON %s\n", sublexicon_name(sublexicon));
+}
+
+void Recognizer::trace_blocked_in_lexicon(std::size_t position, SublexiconIndex sublexicon,
+                                          std::size_t surface_position) {
+  begin_line(position, '-', ' ', ' ');
+  line_.append("BLOCKED IN LEXICON ");
+  line_.append(sublexicon_name(sublexicon));
+  line_.append(": INPUT = ");
+  line_.append(form_, surface_position);
+  line_.push_back('\n');
+  end_line();
+}
+
+void Recognizer::trace_not_matched(std::size_t position, unsigned char lexical,
+                                   unsigned char surface, SublexiconIndex sublexicon) {
+  begin_line(position, '-', lexical, surface);
+  line_.append("LEXICAL CHARACTER NOT MATCHED IN LEXICON ");
+  line_.append(sublexicon_name(sublexicon));
+  line_.push_back('\n');
+  end_line();
+}
+
+}  // namespace
+
+ResultList recognize(std::string_view form, const Language& language, bool limit,
+                     int tracing_level) {
+  if (!lexicon_loaded(language)) {
+    report_message(804, no_place());
+    return {};
+  }
+  Recognizer recognizer(form, language, limit, tracing_level);
+  return recognizer.run();
+}
 
 }  // namespace veldarin

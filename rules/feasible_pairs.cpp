@@ -1,8 +1,266 @@
-// Placeholder until the feasible-pair derivation lands.
+// Deriving the feasible pairs, the pairs each column of each active rule
+// stands for once the most specific column has won every overlap, and the
+// engine's constant-time look-up tables built from them.
 #include "rules/feasible_pairs.h"
 
-namespace veldarin {
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
 
-void compute_feasible_pairs(Language&) {}
+#include "support/messages.h"
+
+namespace veldarin {
+namespace {
+
+// Pair indices, specificities and the engine's tables are 16-bit, so no more
+// pairs than this can be feasible; a rules file naming more distinct concrete
+// pairs has the surplus left out rather than overflowing the indices.
+constexpr std::size_t kPairLimit = 32767;
+
+using CharacterSet = std::array<bool, 256>;
+using PairList = std::vector<std::int16_t>;  // feasible pair indices, ascending
+
+unsigned char byte(char c) { return static_cast<unsigned char>(c); }
+int as_int(char c) { return static_cast<int>(byte(c)); }
+int pair_key(unsigned char lexical, unsigned char surface) { return lexical << 8 | surface; }
+
+bool has_concrete_headers(const Column& column) {
+  return is_concrete(column.lexical_kind) && is_concrete(column.surface_kind);
+}
+
+// Returns the characters that a header stands for on its side of a pair.
+CharacterSet header_characters(const std::string& text, SymbolKind kind, const Language& language) {
+  CharacterSet set{};
+  if (kind == ANY_SYMBOL) {
+    set.fill(true);
+  } else if (kind == SUBSET_NAME) {
+    if (const std::string* members = find_subset(text.c_str(), language)) {
+      for (const char c : *members) set[byte(c)] = true;
+    }
+  } else if (!text.empty()) {
+    set[byte(text[0])] = true;
+  }
+  return set;
+}
+
+// The feasible pairs in order of first appearance, with the index of each
+// pair by its two characters.
+struct FeasiblePairs {
+  std::string lexical;
+  std::string surface;
+  std::vector<std::int16_t> index_of_key;  // pair_key -> index, -1 when not feasible
+
+  int count() const { return static_cast<int>(lexical.size()); }
+  int index_of(char l, char s) const { return index_of_key[pair_key(byte(l), byte(s))]; }
+};
+
+// Empties every derived list: columns, rules, the feasible set and the tables.
+void clear_derived(Language& language) {
+  for (Rule& rule : language.rules) {
+    rule.column_of_pair.clear();
+    for (Column& column : rule.columns) {
+      column.pair_lexical.clear();
+      column.pair_surface.clear();
+      column.specificity = 0;
+    }
+  }
+  language.feasible_lexical.clear();
+  language.feasible_surface.clear();
+  for (auto& pairs : language.pairs_with_lexical) pairs.clear();
+  for (auto& pairs : language.pairs_with_surface) pairs.clear();
+  language.boundary_pair = -1;
+}
+
+// Returns the distinct pairs named by concrete columns of active rules.
+FeasiblePairs collect_feasible_pairs(const Language& language) {
+  FeasiblePairs pairs;
+  pairs.index_of_key.assign(256 * 256, -1);
+  for (const Rule& rule : language.rules) {
+    if (!rule.active) continue;
+    for (const Column& column : rule.columns) {
+      if (!has_concrete_headers(column)) continue;
+      std::int16_t& index = pairs.index_of_key[pair_key(byte(column.lexical_text[0]),
+                                                        byte(column.surface_text[0]))];
+      if (index >= 0 || pairs.lexical.size() >= kPairLimit) continue;
+      index = static_cast<std::int16_t>(pairs.lexical.size());
+      pairs.lexical.push_back(column.lexical_text[0]);
+      pairs.surface.push_back(column.surface_text[0]);
+    }
+  }
+  return pairs;
+}
+
+// Returns the feasible pairs whose characters match the column's headers.
+PairList match_column(const Column& column, const FeasiblePairs& pairs, const Language& language) {
+  PairList list;
+  if (has_concrete_headers(column)) {
+    const int index = pairs.index_of(column.lexical_text[0], column.surface_text[0]);
+    if (index >= 0) list.push_back(static_cast<std::int16_t>(index));
+    return list;
+  }
+  const CharacterSet lexical = header_characters(column.lexical_text, column.lexical_kind, language);
+  const CharacterSet surface = header_characters(column.surface_text, column.surface_kind, language);
+  for (int p = 0; p < pairs.count(); ++p) {
+    if (lexical[byte(pairs.lexical[p])] && surface[byte(pairs.surface[p])]) {
+      list.push_back(static_cast<std::int16_t>(p));
+    }
+  }
+  return list;
+}
+
+// Per-pair scratch space shared by all rules of one derivation; entries are
+// put back to their initial values after each rule, touching only the pairs
+// the rule used.
+struct Scratch {
+  explicit Scratch(int pair_count)
+      : best_specificity(static_cast<std::size_t>(pair_count), INT_MAX),
+        holder_count(static_cast<std::size_t>(pair_count), 0) {}
+  std::vector<int> best_specificity;  // smallest specificity of a column matching the pair
+  std::vector<int> holder_count;      // columns holding the pair after resolution
+};
+
+// One warning 241: columns `first` < `second` both hold pair `pair`.
+struct Tie {
+  int first;
+  int second;
+  int pair;
+  bool operator<(const Tie& other) const {
+    return std::tie(first, second, pair) < std::tie(other.first, other.second, other.pair);
+  }
+};
+
+// Returns every tie of `lists`, ordered as the warnings are given: by the
+// earlier column, then the later column, then the pair's place in the later
+// column's list (which is feasible order).
+std::vector<Tie> find_ties(const std::vector<PairList>& lists, Scratch& scratch) {
+  for (const PairList& list : lists) {
+    for (const std::int16_t p : list) ++scratch.holder_count[p];
+  }
+  // (pair, column) for every pair held by more than one column, in column order.
+  std::vector<std::pair<int, int>> shared;
+  for (std::size_t c = 0; c < lists.size(); ++c) {
+    for (const std::int16_t p : lists[c]) {
+      if (scratch.holder_count[p] > 1) shared.emplace_back(p, static_cast<int>(c));
+    }
+  }
+  for (const PairList& list : lists) {
+    for (const std::int16_t p : list) scratch.holder_count[p] = 0;
+  }
+  std::stable_sort(shared.begin(), shared.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Tie> ties;
+  for (std::size_t start = 0; start < shared.size();) {
+    std::size_t end = start;
+    while (end < shared.size() && shared[end].first == shared[start].first) ++end;
+    for (std::size_t a = start; a < end; ++a) {
+      for (std::size_t b = a + 1; b < end; ++b) {
+        ties.push_back({shared[a].second, shared[b].second, shared[a].first});
+      }
+    }
+    start = end;
+  }
+  std::sort(ties.begin(), ties.end());
+  return ties;
+}
+
+// Removes from each column's list the pairs that a more specific column of
+// the same rule also matches, so that a pair stays only with the columns of
+// smallest specificity among those matching it; reports warning 241 for the
+// pairs that columns of equal specificity still share.
+void resolve_column_overlaps(const Rule& rule, int rule_number, std::vector<PairList>& lists,
+                             const FeasiblePairs& pairs, Scratch& scratch) {
+  for (std::size_t c = 0; c < lists.size(); ++c) {
+    for (const std::int16_t p : lists[c]) {
+      scratch.best_specificity[p] = std::min(scratch.best_specificity[p],
+                                             static_cast<int>(rule.columns[c].specificity));
+    }
+  }
+  for (std::size_t c = 0; c < lists.size(); ++c) {
+    const int specificity = rule.columns[c].specificity;
+    std::erase_if(lists[c], [&](std::int16_t p) { return scratch.best_specificity[p] < specificity; });
+  }
+  // Every pair that lost somewhere is still held by its winning column, so
+  // walking the surviving lists resets every entry that was set.
+  for (const PairList& list : lists) {
+    for (const std::int16_t p : list) scratch.best_specificity[p] = INT_MAX;
+  }
+  for (const Tie& tie : find_ties(lists, scratch)) {
+    const Column& first = rule.columns[static_cast<std::size_t>(tie.first)];
+    const Column& second = rule.columns[static_cast<std::size_t>(tie.second)];
+    report_message(241, no_place(), rule_number, rule.name.c_str(), as_int(pairs.lexical[tie.pair]),
+                   as_int(pairs.surface[tie.pair]), tie.first + 1, first.lexical_text.c_str(),
+                   first.surface_text.c_str(), tie.second + 1, second.lexical_text.c_str(),
+                   second.surface_text.c_str());
+  }
+}
+
+// Fills the pair lists, specificities and column_of_pair of one active rule
+// and reports the warnings 241 and 242 that concern it.
+void derive_rule_pairs(Rule& rule, int rule_number, const FeasiblePairs& pairs,
+                       const Language& language, Scratch& scratch) {
+  std::vector<PairList> lists;
+  lists.reserve(rule.columns.size());
+  for (Column& column : rule.columns) {
+    lists.push_back(match_column(column, pairs, language));
+    column.specificity = static_cast<std::int16_t>(lists.back().size());
+  }
+  resolve_column_overlaps(rule, rule_number, lists, pairs, scratch);
+
+  rule.column_of_pair.assign(static_cast<std::size_t>(pairs.count()), -1);
+  // Columns are visited backwards so that the earliest holder of a tied pair
+  // is the one the engine steps with.
+  for (std::size_t c = lists.size(); c-- > 0;) {
+    Column& column = rule.columns[c];
+    for (const std::int16_t p : lists[c]) {
+      rule.column_of_pair[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(c);
+      column.pair_lexical.push_back(pairs.lexical[p]);
+      column.pair_surface.push_back(pairs.surface[p]);
+    }
+  }
+  for (int p = 0; p < pairs.count(); ++p) {
+    if (rule.column_of_pair[static_cast<std::size_t>(p)] < 0) {
+      report_message(242, no_place(), rule_number, rule.name.c_str(), as_int(pairs.lexical[p]),
+                     as_int(pairs.surface[p]));
+    }
+  }
+}
+
+// Builds the engine's index of the feasible pairs by character.
+void index_feasible_pairs(Language& language, const FeasiblePairs& pairs) {
+  for (int p = 0; p < pairs.count(); ++p) {
+    const auto index = static_cast<std::int16_t>(p);
+    language.pairs_with_lexical[byte(pairs.lexical[p])].push_back(index);
+    language.pairs_with_surface[byte(pairs.surface[p])].push_back(index);
+  }
+  if (language.boundary_symbol != 0) {
+    const char boundary = static_cast<char>(language.boundary_symbol);
+    language.boundary_pair = static_cast<std::int16_t>(pairs.index_of(boundary, boundary));
+  }
+}
+
+}  // namespace
+
+void compute_feasible_pairs(Language& language) {
+  if (!language.has_rule_array) return;
+  clear_derived(language);
+  FeasiblePairs pairs = collect_feasible_pairs(language);
+  if (pairs.count() == 0) {
+    report_message(240, no_place());
+    return;
+  }
+  Scratch scratch(pairs.count());
+  int rule_number = 0;
+  for (Rule& rule : language.rules) {
+    ++rule_number;
+    if (rule.active) derive_rule_pairs(rule, rule_number, pairs, language, scratch);
+  }
+  index_feasible_pairs(language, pairs);
+  language.feasible_lexical = std::move(pairs.lexical);
+  language.feasible_surface = std::move(pairs.surface);
+}
 
 }  // namespace veldarin

@@ -1,7 +1,6 @@
 // Subset lookup and release of the rules part.
 #include "rules/language.h"
 
-#include <cstring>
 
 namespace veldarin {
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,10 +32,11 @@ std::string slurp(const std::string& file) {
 }
 
 // Starts the program with stdin from `input_file`, stdout to `out_file` and
-// stderr to `err_fd`. Returns the child's pid.
+// stderr to `err_fd`, its address space limited to `memory_limit` bytes when
+// that is not 0. Returns the child's pid.
 pid_t start(const std::string& dir, const std::vector<std::string>& args,
             const std::string& input_file, const std::string& out_file, int err_fd,
-            const std::vector<std::string>& env) {
+            const std::vector<std::string>& env, std::size_t memory_limit = 0) {
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -48,6 +50,10 @@ pid_t start(const std::string& dir, const std::vector<std::string>& args,
     unsetenv("SHELL");
     unsetenv("COMSPEC");
     for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+    if (memory_limit != 0) {
+      const rlimit limit{memory_limit, memory_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>("veldarin"));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -103,12 +109,23 @@ void Sandbox::copy_from_source(std::string_view source_path, std::string_view na
 
 Transcript Sandbox::run(const std::vector<std::string>& args, std::string_view input,
                         const std::vector<std::string>& env) const {
+  return run_limited(args, input, env, 0);
+}
+
+Transcript Sandbox::run_with_memory_limit(const std::vector<std::string>& args,
+                                          std::string_view input, std::size_t bytes) const {
+  return run_limited(args, input, {}, bytes);
+}
+
+Transcript Sandbox::run_limited(const std::vector<std::string>& args, std::string_view input,
+                                const std::vector<std::string>& env,
+                                std::size_t memory_limit) const {
   const std::string input_file = dir_ + "/.stdin";
   const std::string out_file = dir_ + "/.stdout";
   const std::string err_file = dir_ + "/.stderr";
   write(".stdin", input);
   int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = start(dir_, args, input_file, out_file, err_fd, env);
+  pid_t pid = start(dir_, args, input_file, out_file, err_fd, env, memory_limit);
   close(err_fd);
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);

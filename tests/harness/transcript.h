@@ -42,6 +42,11 @@ class Sandbox {
   Transcript run(const std::vector<std::string>& args, std::string_view input = "",
                  const std::vector<std::string>& env = {}) const;
 
+  // Like run(), with the program's address space limited to `bytes`, so that
+  // running out of memory can be tested without exhausting the machine.
+  Transcript run_with_memory_limit(const std::vector<std::string>& args, std::string_view input,
+                                   std::size_t bytes) const;
+
   // Like run(), but sends SIGINT once standard error contains `marker`
   // (at most `times` times, each time after the marker occurs anew),
   // keeping standard input open until then.
@@ -50,6 +55,9 @@ class Sandbox {
                              std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
  private:
+  Transcript run_limited(const std::vector<std::string>& args, std::string_view input,
+                         const std::vector<std::string>& env, std::size_t memory_limit) const;
+
   std::string dir_;
 };
 

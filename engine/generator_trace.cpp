@@ -1,0 +1,119 @@
+// Formatting of the generator's trace lines.
+#include "engine/generator_trace.h"
+
+#include <cstdio>
+
+#include "support/output.h"
+
+namespace veldarin {
+
+GeneratorTrace::GeneratorTrace(const Language& language, int tracing_level)
+    : language_(language), level_(tracing_level) {}
+
+void GeneratorTrace::start(int pair, const RuleState* states) {
+  if (!shows_pairs()) return;
+  begin(0, ' ', pair);
+  append_states(states, language_.rule_count());
+  append_output({});
+  emit();
+}
+
+void GeneratorTrace::attempt(int depth, int pair, const RuleState* states, std::string_view output) {
+  if (!shows_pairs()) return;
+  begin(depth, ' ', pair);
+  append_states(states, language_.rule_count());
+  append_output(output);
+  emit();
+}
+
+void GeneratorTrace::rejection(int depth, const RuleState* stepped, int rule, std::string_view output) {
+  if (!shows_pairs()) return;
+  begin(depth, '-', -1);
+  if (level_ >= 3) {
+    // Rules after the rejecting one were never offered the pair: their
+    // states are unknown rather than unchanged.
+    append_states(stepped, rule);
+    for (int r = rule; r < language_.rule_count(); ++r) line_ += " ? ";
+    append_output(output);
+    line_ += "        ";
+  }
+  line_ += "BLOCKED BY RULE ";
+  append_number(rule);
+  line_ += ":  ";
+  append_rule_name(rule);
+  line_ += '\n';
+  emit();
+}
+
+void GeneratorTrace::backtrack(int depth, const RuleState* states, std::string_view output) {
+  if (!shows_pairs()) return;
+  begin(depth, '<', -1);
+  append_states(states, language_.rule_count());
+  append_output(output);
+  emit();
+}
+
+void GeneratorTrace::end_of_input(int depth, const RuleState* states, std::string_view output) {
+  if (!shows_pairs()) return;
+  begin(depth, ' ', -1);
+  append_states(states, language_.rule_count());
+  append_output(output);
+  emit();
+}
+
+void GeneratorTrace::end_failure(int depth, int rule) {
+  if (!shows_pairs()) return;
+  begin(depth, '-', -1);
+  line_ += "END OF INPUT, FAILED RULE ";
+  append_number(rule);
+  line_ += ":  ";
+  append_rule_name(rule);
+  line_ += '\n';
+  emit();
+}
+
+void GeneratorTrace::begin(int depth, char mark, int pair) {
+  line_.clear();
+  char head[32];
+  std::snprintf(head, sizeof head, "%2d", depth);
+  line_ += head;
+  line_ += mark;
+  if (pair < 0) {
+    line_ += "     ";
+    return;
+  }
+  const auto index = static_cast<std::size_t>(pair);
+  line_ += ' ';
+  line_ += language_.feasible_lexical[index];
+  line_ += ':';
+  line_ += language_.feasible_surface[index];
+  line_ += ' ';
+}
+
+void GeneratorTrace::append_number(int value) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", value);
+  line_ += digits;
+}
+
+void GeneratorTrace::append_states(const RuleState* states, int count) {
+  char cell[16];
+  for (int r = 0; r < count; ++r) {
+    std::snprintf(cell, sizeof cell, "%2d ", states[r]);
+    line_ += cell;
+  }
+}
+
+void GeneratorTrace::append_output(std::string_view output) {
+  line_ += "   ";
+  line_ += output;
+  line_ += '\n';
+}
+
+void GeneratorTrace::append_rule_name(int rule) {
+  line_ += language_.rules[static_cast<std::size_t>(rule - 1)].name;
+}
+
+void GeneratorTrace::emit() { write_logged(line_); }
+
+}  // namespace veldarin

@@ -1,0 +1,304 @@
+// The recognizer on hand-built rules and real lexicon files: results and
+// their order, LIMIT, the engine's errors, the loop guard, very long input,
+// interrupts, and the trace at every level.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/recognizer.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/lexicon_reader.h"
+#include "support/interrupt.h"
+#include "tests/harness/stderr_capture.h"
+#include "tests/lexicon/lexicon_test_language.h"
+
+namespace veldarin {
+namespace {
+
+using testing::StderrCapture;
+using Analyses = std::vector<std::pair<std::string, std::string>>;
+
+Analyses analyses_of(const ResultList& results) {
+  Analyses out;
+  for (const Result& r : results) out.emplace_back(r.form, r.gloss);
+  return out;
+}
+
+class RecognizeTest : public ::testing::Test {
+ protected:
+  // Loads `lexicon_text` into `language`; fails the test when it does not load.
+  void load(Language& language, const std::string& lexicon_text) {
+    const std::string path = folder_.write("test.lex", lexicon_text);
+    StderrCapture capture;
+    const int status = load_lexicon(path.c_str(), language, ';');
+    const std::string screen = capture.take();
+    ASSERT_EQ(status, 0) << screen;
+  }
+
+  // Recognizes `form` and keeps what reached the screen.
+  Analyses run(const Language& language, const std::string& form, bool limit = false,
+               int level = 0) {
+    StderrCapture capture;
+    const ResultList results = recognize(form, language, limit, level);
+    screen_ = capture.take();
+    return analyses_of(results);
+  }
+
+  testing::LexiconFolder folder_;
+  std::string screen_;
+};
+
+class SuffixLanguageTest : public RecognizeTest {
+ protected:
+  void SetUp() override { load(language_, testing::kSuffixLexicon); }
+  Language language_ = testing::suffix_language();
+};
+
+struct RecognizeCase {
+  const char* name;
+  const char* form;
+  Analyses expected;
+};
+
+const RecognizeCase kRecognizeCases[] = {
+    {"NullMorphemeSingular", "fox", {{"fox", "fox(N)+SG"}}},
+    {"InsertedEBeforeSuffix", "foxes", {{"foxs", "fox(N)+PL"}}},
+    {"InsertionIsRequiredAfterX", "foxs", {}},
+    {"StemAndSuffixGlossesJoin", "cats", {{"cats", "cat(N)+PL"}}},
+    {"DeletedEBeforeSuffix", "moving", {{"moveing", "move(V)+PROG"}}},
+    {"NullSuffixWithEmptyGloss", "move", {{"move", "move(V)"}}},
+    {"SameFormContinuingAndEnding", "go", {{"go", "go(V)"}, {"go", "go(ADV)"}}},
+    {"SameFormTwiceInFileOrder", "mind", {{"mind", "mind(N)+SG"}, {"mind", "mind(V)"}}},
+    {"SameFormWithSuffixes", "minds", {{"minds", "mind(N)+PL"}, {"minds", "mind(V)+3SG"}}},
+    {"TypedNullConsumedByDeletion", "mov0ing", {{"moveing", "move(V)+PROG"}}},
+    {"NotInTheLexicon", "dog", {}},
+    {"FormEndingInsideAStem", "mo", {}},
+    {"EmptyForm", "", {}},
+};
+
+class RecognizeResults : public SuffixLanguageTest,
+                         public ::testing::WithParamInterface<RecognizeCase> {};
+
+TEST_P(RecognizeResults, FindsEveryAnalysisInSearchOrder) {
+  const RecognizeCase& c = GetParam();
+  EXPECT_EQ(run(language_, c.form), c.expected);
+  EXPECT_EQ(screen_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SuffixLanguage, RecognizeResults, ::testing::ValuesIn(kRecognizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SuffixLanguageTest, LimitStopsAtTheFirstResult) {
+  EXPECT_EQ(run(language_, "go", true), (Analyses{{"go", "go(V)"}}));
+  EXPECT_EQ(run(language_, "minds", true), (Analyses{{"minds", "mind(N)+PL"}}));
+  EXPECT_EQ(run(language_, "dog", true), Analyses{});
+}
+
+TEST_F(SuffixLanguageTest, ReportsAnEmptySublexiconEachTimeItIsEntered) {
+  EXPECT_EQ(run(language_, "test"), Analyses{});
+  const std::string empty = "\nERROR 803:\n    Lexicon section Void is empty\n\n";
+  EXPECT_EQ(screen_, empty + empty);
+}
+
+TEST_F(SuffixLanguageTest, RefusesAFormOutsideTheAlphabet) {
+  EXPECT_EQ(run(language_, "cAts"), Analyses{});
+  EXPECT_EQ(screen_, "\nERROR 800:\n    Form [ cAts ] contains character not in alphabet: A\n\n");
+  EXPECT_EQ(run(language_, "cat#"), Analyses{});
+  EXPECT_EQ(screen_, "\nERROR 800:\n    Form [ cat# ] contains character not in alphabet: #\n\n");
+}
+
+TEST_F(RecognizeTest, RefusesEveryFormWithoutALexicon) {
+  const Language language = testing::suffix_language();
+  EXPECT_EQ(run(language, "cats"), Analyses{});
+  EXPECT_EQ(screen_, "\nERROR 804:\n    Cannot recognize forms without a lexicon\n\n");
+  EXPECT_EQ(run(language, "c#A"), Analyses{});
+  EXPECT_EQ(screen_, "\nERROR 804:\n    Cannot recognize forms without a lexicon\n\n");
+}
+
+TEST_F(RecognizeTest, WithoutFeasiblePairsOnlyNullAndBoundaryEntriesSucceed) {
+  Language language = testing::hand_language("ab", '0', '@', '#', {});
+  load(language,
+       "ALTERNATION Rest Tail\nLEXICON INITIAL\n0 Rest \"none\"\nab # \"ab\"\n"
+       "LEXICON Tail\n0 # \"+tail\"\n");
+  EXPECT_EQ(run(language, ""), (Analyses{{"", "none+tail"}}));
+  EXPECT_EQ(run(language, "ab"), Analyses{});
+  EXPECT_EQ(screen_, "");
+}
+
+// A language in which e may be deleted anywhere and a lexicon where paths
+// come back to where they started without consuming input.
+Language free_language() {
+  return testing::hand_language("ace", '0', '@', '#',
+                                {{"Free", "a:a c:c e:e e:0 #:#", {"1: 1 1 1 1 1"}}});
+}
+
+TEST_F(RecognizeTest, CutsANullEntryLoopAndWarnsOncePerForm) {
+  Language language = free_language();
+  load(language,
+       "ALTERNATION Again INITIAL\n"
+       "LEXICON INITIAL\n"
+       "0  Again \"x\"\n"
+       "a  #     \"a\"\n"
+       "ca Again \"ca\"\n");
+  EXPECT_EQ(run(language, "a"), (Analyses{{"a", "a"}}));
+  const std::string warning =
+      "\nWARNING 805:\n"
+      "    Search for [ a ] repeats a loop that consumes no input; repeated loops are not followed\n";
+  EXPECT_EQ(screen_, warning);
+  // Coming back to the start of INITIAL after consuming "ca" is no loop; the
+  // null entry's loops, at two places in this search, give one warning.
+  EXPECT_EQ(run(language, "caa"), (Analyses{{"caa", "caa"}}));
+  EXPECT_EQ(screen_, "\nWARNING 805:\n"
+                     "    Search for [ caa ] repeats a loop that consumes no input; repeated loops "
+                     "are not followed\n");
+}
+
+TEST_F(RecognizeTest, CutsADeletionLoopAndKeepsTheLoopFreeResults) {
+  Language language = free_language();
+  load(language,
+       "ALTERNATION Again INITIAL\n"
+       "LEXICON INITIAL\n"
+       "e  Again \"E\"\n"
+       "c  #     \"c\"\n");
+  EXPECT_EQ(run(language, "c"), (Analyses{{"c", "c"}}));
+  EXPECT_EQ(screen_, "\nWARNING 805:\n"
+                     "    Search for [ c ] repeats a loop that consumes no input; repeated loops "
+                     "are not followed\n");
+  EXPECT_EQ(run(language, "ec"), (Analyses{{"ec", "Ec"}}));
+}
+
+TEST_F(RecognizeTest, HandlesASurfaceFormOfAHundredThousandCharacters) {
+  Language language = testing::hand_language("ab", '0', '@', '#',
+                                             {{"Pairs", "a:a b:b #:#", {"1: 1 1 1"}}});
+  load(language, "ALTERNATION More INITIAL\nLEXICON INITIAL\na More \"\"\na # \"+\"\n");
+  const std::string form(100000, 'a');
+  const Analyses found = run(language, form);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].first, form);
+  EXPECT_EQ(found[0].second, "+");
+  EXPECT_EQ(run(language, form + "b"), Analyses{});
+  EXPECT_EQ(screen_, "");
+}
+
+TEST_F(SuffixLanguageTest, InterruptEndsTheSearch) {
+  install_interrupt_handler();
+  std::raise(SIGINT);
+  StderrCapture capture;
+  EXPECT_THROW(recognize("minds", language_, false, 0), Interrupted);
+  capture.take();
+  clear_interrupt();
+  EXPECT_EQ(run(language_, "minds").size(), 2u);
+}
+
+TEST_F(RecognizeTest, BoundaryRejectedAtTheStartEndsTheSearch) {
+  Language language = testing::hand_language(
+      "ab", '0', '@', '#', {{"Open", "a:a #:#", {"1: 1 2", "2: 2 0"}}, {"Shut", "a:a #:#", {"1: 1 0"}}});
+  load(language, "LEXICON INITIAL\na # \"a\"\n");
+  EXPECT_EQ(run(language, "a", false, 2), Analyses{});
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1 \n"
+            " 0-     BLOCKED BY RULE 2: Shut\n");
+  EXPECT_EQ(run(language, "a", false, 3), Analyses{});
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1 \n"
+            " 0-      2  0 \n"
+            "        BLOCKED BY RULE 2: Shut\n");
+}
+
+TEST_F(SuffixLanguageTest, TraceAtLevelOneShowsSublexiconsAndResults) {
+  run(language_, "go", false, 1);
+  EXPECT_EQ(screen_,
+            "        ENTERING LEXICON INITIAL\n"
+            "        ENTERING LEXICON Tense\n"
+            "\n    RESULT = go   go(V)\n\n"
+            "        BACKING UP FROM LEXICON Tense TO LEXICON INITIAL\n"
+            "\n    RESULT = go   go(ADV)\n\n");
+}
+
+TEST_F(SuffixLanguageTest, TraceAtLevelTwoShowsPairsStatesAndForms) {
+  run(language_, "go", false, 2);
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1  1 \n"
+            "        ENTERING LEXICON INITIAL\n"
+            " 0  g:g  1  1  1    \n"
+            " 1  o:o  1  1  1    g\n"
+            "        ENTERING LEXICON Tense\n"
+            "        ACCEPTING NULL ENTRY IN LEXICON Tense\n"
+            " 2  #:#  1  1  1    go   go(V)\n"
+            " 2       1  1  1    go   go(V)\n"
+            "\n    RESULT = go   go(V)\n\n"
+            " 2<      1  1  1    go   go(V)\n"
+            "        BACKING UP FROM LEXICON Tense TO LEXICON INITIAL\n"
+            " 2  #:#  1  1  1    go\n"
+            " 2       1  1  1    go\n"
+            "\n    RESULT = go   go(ADV)\n\n"
+            " 1<      1  1  1    g\n"
+            " 0<      1  1  1    \n");
+}
+
+TEST_F(SuffixLanguageTest, TraceAtLevelTwoShowsDeletionAndTheFailedEndTest) {
+  // "mov": the e of move deleted at the end of the word leaves Elision in
+  // its nonfinal state 2.
+  EXPECT_EQ(run(language_, "mov", false, 2), Analyses{});
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1  1 \n"
+            "        ENTERING LEXICON INITIAL\n"
+            " 0  m:m  1  1  1    \n"
+            " 1  o:o  1  1  1    m\n"
+            " 2  v:v  1  1  1    mo\n"
+            " 3  e:0  1  1  1    mov\n"
+            "        ENTERING LEXICON Tense\n"
+            "        ACCEPTING NULL ENTRY IN LEXICON Tense\n"
+            " 4  #:#  1  2  1    move   move(V)\n"
+            " 4       1  2  1    move   move(V)\n"
+            " 4       1  2  1    move   move(V)\n"
+            "        END OF INPUT, FAILED RULE 2:  Elision\n"
+            " 4<      1  2  1    move   move(V)\n"
+            "        BACKING UP FROM LEXICON Tense TO LEXICON INITIAL\n"
+            " 4-     BLOCKED IN LEXICON INITIAL: INPUT = \n"
+            " 3<      1  1  1    mov\n"
+            " 3-     BLOCKED IN LEXICON INITIAL: INPUT = \n"
+            " 2<      1  1  1    mo\n"
+            " 2-     BLOCKED IN LEXICON INITIAL: INPUT = v\n"
+            " 1<      1  1  1    m\n"
+            " 1-     BLOCKED IN LEXICON INITIAL: INPUT = ov\n"
+            " 0<      1  1  1    \n");
+}
+
+TEST_F(SuffixLanguageTest, TraceAtLevelThreeShowsUnmatchedCharactersAndBlockingStates) {
+  // "foxs": after x the rules demand an inserted e before s.
+  EXPECT_EQ(run(language_, "foxs", false, 3), Analyses{});
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1  1 \n"
+            "        ENTERING LEXICON INITIAL\n"
+            " 0- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
+            " 0  f:f  1  1  1    \n"
+            " 1- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
+            " 1  o:o  1  1  1    f\n"
+            " 2- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
+            " 2  x:x  1  1  1    fo\n"
+            "        ENTERING LEXICON Number\n"
+            " 3- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON Number\n"
+            " 3  s:s  2  1  1    fox   fox(N)\n"
+            " 3-      0  ?  ?    fox   fox(N)\n"
+            "        BLOCKED BY RULE 1: Epenthesis\n"
+            "        ACCEPTING NULL ENTRY IN LEXICON Number\n"
+            " 3- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON Number\n"
+            " 3- s:s LEXICAL CHARACTER NOT MATCHED IN LEXICON Number\n"
+            " 3<      2  1  1    fox   fox(N)\n"
+            "        BACKING UP FROM LEXICON Number TO LEXICON INITIAL\n"
+            " 3- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
+            " 3- s:s LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
+            " 3-     BLOCKED IN LEXICON INITIAL: INPUT = s\n"
+            " 2<      1  1  1    fo\n"
+            " 2-     BLOCKED IN LEXICON INITIAL: INPUT = xs\n"
+            " 1<      1  1  1    f\n"
+            " 1-     BLOCKED IN LEXICON INITIAL: INPUT = oxs\n"
+            " 0<      1  1  1    \n");
+}
+
+}  // namespace
+}  // namespace veldarin
