@@ -39,10 +39,10 @@ inline const char* const kLetterRules =
     "NULL 0\n"
     "ANY @\n"
     "BOUNDARY #\n"
-    "RULE \"Trivial\" 1 2\n"
-    "   a @\n"
-    "   a @\n"
-    "1: 1 1\n";
+    "RULE \"Trivial\" 1 1\n"
+    "   a\n"
+    "   a\n"
+    "1: 1\n";
 
 // One command typed at the prompt and what the program answers.
 struct Exchange {
