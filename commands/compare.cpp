@@ -3,8 +3,8 @@
 // show as dots unless VERBOSE is on; disagreements are printed in full.
 #include "commands/compare.h"
 
-#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "commands/commands.h"
 #include "commands/progress_dots.h"
@@ -53,10 +53,9 @@ ResultList run_engine(Engine engine, std::string_view form) {
 }
 
 // Prints a GENERATE or RECOGNIZE group whose results disagree with the file.
-void print_group(std::string_view input, long number, const ExpectedList& expected,
+void print_group(const std::string& input, long number, const ExpectedList& expected,
                  const ResultList& results) {
-  const std::string input_text(input);
-  print_compare_line(std::nullopt, input_text.c_str(), number++);
+  print_compare_line(std::nullopt, input.c_str(), number++);
   for (const ExpectedForm& form : expected) {
     const std::string_view gloss = form.gloss ? std::string_view(*form.gloss) : std::string_view();
     print_compare_line(CompareRecord{form.form, gloss}, form.matched ? ":OK" : ":Not in result list",
@@ -120,22 +119,55 @@ struct PairTotals {
   long generator_ok = 0;
 };
 
+// How one pair fared in each direction.
+struct PairCheck {
+  long recognized_matches = 0;  // recognized results equal to the lexical form
+  std::size_t recognized_count = 0;
+  long generated_matches = 0;   // generated results equal to the surface form
+  std::size_t generated_count = 0;
+
+  bool failed() const { return recognized_matches == 0 || generated_matches == 0; }
+};
+
+PairCheck check_pair(const std::string& lexical, const std::string& surface) {
+  const ResultList generated = run_engine(generate, lexical);
+  const ResultList recognized = run_engine(recognize, surface);
+  return {count_form_matches(recognized, lexical), recognized.size(),
+          count_form_matches(generated, surface), generated.size()};
+}
+
+void add_to_totals(const PairCheck& check, PairTotals& totals) {
+  ++totals.forms;
+  if (check.recognized_matches == 0) {
+    ++totals.recognizer_errors;
+  } else {
+    ++totals.recognizer_ok;
+  }
+  if (check.generated_matches == 0) {
+    ++totals.generator_errors;
+  } else {
+    ++totals.generator_ok;
+  }
+}
+
 // Returns the verdict on `matches` of `total` results in one direction.
-std::string pair_verdict(long matches, std::size_t total, const char* failure, const char* engine_word) {
+std::string pair_verdict(long matches, std::size_t total, const char* failure,
+                         const char* results_word) {
   if (matches == 0) return failure;
   if (matches == 1 && total == 1) return ":OK";
   char text[96];
-  std::snprintf(text, sizeof text, ":OK (matches %ld of %zu %s)", matches, total, engine_word);
+  std::snprintf(text, sizeof text, ":OK (matches %ld of %zu %s)", matches, total, results_word);
   return text;
 }
 
 void print_pair(const std::string& lexical, const std::string& surface, long number,
-                long recognized_matches, std::size_t recognized_count, long generated_matches,
-                std::size_t generated_count) {
-  const std::string recognizer_verdict = pair_verdict(
-      recognized_matches, recognized_count, ":Not recognized from surface form", "recognized");
-  const std::string generator_verdict = pair_verdict(
-      generated_matches, generated_count, ":Not generated from lexical form", "generated");
+                const PairCheck& check) {
+  const std::string recognizer_verdict =
+      pair_verdict(check.recognized_matches, check.recognized_count,
+                   ":Not recognized from surface form", "recognized");
+  const std::string generator_verdict =
+      pair_verdict(check.generated_matches, check.generated_count,
+                   ":Not generated from lexical form", "generated");
   print_compare_line(CompareRecord{lexical, {}}, recognizer_verdict.c_str(), number);
   print_compare_line(CompareRecord{surface, {}}, generator_verdict.c_str(), number + 1);
 }
@@ -166,36 +198,26 @@ void compare_pairs(FILE* file, const std::string& file_name) {
       if (current.verbose || last_pair_failed) print_compare_line(std::nullopt, nullptr, line_counter);
       continue;
     }
+    // The next read_line call overwrites the line, so the form is kept apart.
     const std::string lexical(lexical_line.first_word);
     const long number = line_counter;
-    const char* next = read_line(file, line_counter, current.comment_char);
-    if (next == nullptr) {
-      report_message(400, at_line(line_counter, file_name.c_str()));
-      break;
-    }
-    const SplitLine surface_line = split_first_word(next);
+    const char* surface_text = read_line(file, line_counter, current.comment_char);
+    const SplitLine surface_line = split_first_word(surface_text != nullptr ? surface_text : "");
     if (surface_line.first_word.empty()) {
       report_message(400, at_line(line_counter, file_name.c_str()));
+      if (surface_text == nullptr) break;
       continue;
     }
     const std::string surface(surface_line.first_word);
-
-    const ResultList generated = run_engine(generate, lexical);
-    const ResultList recognized = run_engine(recognize, surface);
-    const long generated_matches = count_form_matches(generated, surface);
-    const long recognized_matches = count_form_matches(recognized, lexical);
-    ++totals.forms;
-    ++(generated_matches == 0 ? totals.generator_errors : totals.generator_ok);
-    ++(recognized_matches == 0 ? totals.recognizer_errors : totals.recognizer_ok);
-
-    if (!current.verbose && generated_matches > 0 && recognized_matches > 0) {
+    const PairCheck check = check_pair(lexical, surface);
+    add_to_totals(check, totals);
+    if (!current.verbose && !check.failed()) {
       dots.dot();
     } else {
       dots.break_row();
-      print_pair(lexical, surface, number, recognized_matches, recognized.size(), generated_matches,
-                 generated.size());
+      print_pair(lexical, surface, number, check);
     }
-    last_pair_failed = generated_matches == 0 || recognized_matches == 0;
+    last_pair_failed = check.failed();
   }
   if (current.timing) stop_timer();
   print_pair_summary(totals);

@@ -80,21 +80,24 @@ class RecordedOutput {
   FILE* file_ = nullptr;  // owned while recorded
 };
 
-// Returns true when `name` names the very file that `input` has open, by any
+// Returns true when `name` names the very file that `open_file` is, by any
 // path (the same name, a symbolic link or a hard link).
-bool is_same_file(FILE* input, const std::string& name) {
-  struct stat input_status {};
-  struct stat output_status {};
-  if (fstat(fileno(input), &input_status) != 0) return false;
-  if (stat(name.c_str(), &output_status) != 0) return false;
-  return input_status.st_dev == output_status.st_dev && input_status.st_ino == output_status.st_ino;
+bool is_same_file(FILE* open_file, const std::string& name) {
+  struct stat open_status {};
+  struct stat named_status {};
+  if (fstat(fileno(open_file), &open_status) != 0) return false;
+  if (stat(name.c_str(), &named_status) != 0) return false;
+  return open_status.st_dev == named_status.st_dev && open_status.st_ino == named_status.st_ino;
 }
 
 // Opens the output file and records it, or reports ERROR 110 and leaves the
-// output on the screen. The input is never opened for writing: creating the
-// output would empty it.
+// output on the screen. A file already in use is refused before it is
+// opened for writing: creating the output would empty the input being read,
+// or write the results into the open log through a second handle.
 void open_output(const BatchMode& mode, FILE* input, const std::string& name, RecordedOutput& output) {
-  FILE* file = is_same_file(input, name) ? nullptr : std::fopen(name.c_str(), "w");
+  FILE* log = log_file();
+  const bool in_use = is_same_file(input, name) || (log != nullptr && is_same_file(log, name));
+  FILE* file = in_use ? nullptr : std::fopen(name.c_str(), "w");
   if (file == nullptr) {
     report_message(110, no_place(), name.c_str(), mode.command_name);
     return;

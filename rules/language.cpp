@@ -1,7 +1,6 @@
 // Subset lookup and release of the rules part.
 #include "rules/language.h"
 
-
 namespace veldarin {
 
 const std::string* find_subset(const char* name, const Language& language) {

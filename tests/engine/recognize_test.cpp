@@ -74,6 +74,9 @@ const RecognizeCase kRecognizeCases[] = {
     {"SameFormTwiceInFileOrder", "mind", {{"mind", "mind(N)+SG"}, {"mind", "mind(V)"}}},
     {"SameFormWithSuffixes", "minds", {{"minds", "mind(N)+PL"}, {"minds", "mind(V)+3SG"}}},
     {"TypedNullConsumedByDeletion", "mov0ing", {{"moveing", "move(V)+PROG"}}},
+    // The inserted e is tried at the start of Number and again after its
+    // null entry, where the node has no NULL branch and nothing went on.
+    {"InsertionWithoutSuffix", "foxe", {{"fox", "fox(N)+SG"}, {"fox", "fox(N)+SG"}}},
     {"NotInTheLexicon", "dog", {}},
     {"FormEndingInsideAStem", "mo", {}},
     {"EmptyForm", "", {}},
@@ -170,6 +173,22 @@ TEST_F(RecognizeTest, CutsADeletionLoopAndKeepsTheLoopFreeResults) {
   EXPECT_EQ(run(language, "ec"), (Analyses{{"ec", "Ec"}}));
 }
 
+TEST_F(RecognizeTest, InsertionIsSkippedOnlyWhereAContinuedEntryFoundSomething) {
+  Language language = testing::hand_language(
+      "abce", '0', '@', '#', {{"Free", "a:a b:b c:c e:e 0:e #:#", {"1: 1 1 1 1 1 1"}}});
+  load(language,
+       "ALTERNATION Next Tail\n"
+       "LEXICON INITIAL\n"
+       "a  Next \"A\"\n"
+       "ab #    \"X\"\n"
+       "LEXICON Tail\n"
+       "c  #    \"C\"\n");
+  // Tail finds "ac" itself, so the e is not inserted once more at a.
+  EXPECT_EQ(run(language, "aec"), (Analyses{{"ac", "AC"}}));
+  // Tail finds nothing, so the e is inserted at a, which leads on to ab.
+  EXPECT_EQ(run(language, "aeb"), (Analyses{{"ab", "X"}}));
+}
+
 TEST_F(RecognizeTest, HandlesASurfaceFormOfAHundredThousandCharacters) {
   Language language = testing::hand_language("ab", '0', '@', '#',
                                              {{"Pairs", "a:a b:b #:#", {"1: 1 1 1"}}});
@@ -235,6 +254,32 @@ TEST_F(SuffixLanguageTest, TraceAtLevelTwoShowsPairsStatesAndForms) {
             " 2  #:#  1  1  1    go\n"
             " 2       1  1  1    go\n"
             "\n    RESULT = go   go(ADV)\n\n"
+            " 1<      1  1  1    g\n"
+            " 0<      1  1  1    \n");
+}
+
+TEST_F(SuffixLanguageTest, TraceAtLevelThreeAddsUnmatchedCharacters) {
+  run(language_, "go", false, 3);
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1  1 \n"
+            "        ENTERING LEXICON INITIAL\n"
+            " 0- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
+            " 0  g:g  1  1  1    \n"
+            " 1- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
+            " 1  o:o  1  1  1    g\n"
+            "        ENTERING LEXICON Tense\n"
+            " 2- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON Tense\n"
+            "        ACCEPTING NULL ENTRY IN LEXICON Tense\n"
+            " 2  #:#  1  1  1    go   go(V)\n"
+            " 2       1  1  1    go   go(V)\n"
+            "\n    RESULT = go   go(V)\n\n"
+            " 2- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON Tense\n"
+            " 2<      1  1  1    go   go(V)\n"
+            "        BACKING UP FROM LEXICON Tense TO LEXICON INITIAL\n"
+            " 2  #:#  1  1  1    go\n"
+            " 2       1  1  1    go\n"
+            "\n    RESULT = go   go(ADV)\n\n"
+            " 2- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
             " 1<      1  1  1    g\n"
             " 0<      1  1  1    \n");
 }

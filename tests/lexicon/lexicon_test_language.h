@@ -37,19 +37,19 @@ inline std::vector<std::string> words_of(const std::string& text) {
 // Builds the rules part with the engine's look-up tables: the feasible pairs
 // are the concrete columns of all rules in order of first appearance.
 inline Language hand_language(const std::string& alphabet, char null_symbol, char any_symbol,
-                              char boundary_symbol, const std::vector<HandRule>& specs) {
+                              char boundary_symbol, const std::vector<HandRule>& hand_rules) {
   Language language;
   language.alphabet = alphabet;
   for (char c : alphabet) language.alphabetic[static_cast<unsigned char>(c)] = true;
   language.null_symbol = static_cast<unsigned char>(null_symbol);
   language.any_symbol = static_cast<unsigned char>(any_symbol);
   language.boundary_symbol = static_cast<unsigned char>(boundary_symbol);
-  language.has_rule_array = !specs.empty();
+  language.has_rule_array = !hand_rules.empty();
   auto is_any = [&](char c) { return any_symbol != 0 && c == any_symbol; };
-  for (const HandRule& spec : specs) {
+  for (const HandRule& written : hand_rules) {
     Rule rule;
-    rule.name = spec.name;
-    for (const std::string& header : words_of(spec.columns)) {
+    rule.name = written.name;
+    for (const std::string& header : words_of(written.columns)) {
       Column column;
       column.lexical_text = header.substr(0, 1);
       column.surface_text = header.substr(2, 1);
@@ -64,14 +64,14 @@ inline Language hand_language(const std::string& alphabet, char null_symbol, cha
       language.feasible_lexical += header[0];
       language.feasible_surface += header[2];
     }
-    for (const std::string& row : spec.rows) {
+    for (const std::string& row : written.rows) {
       const std::vector<std::string> words = words_of(row);
       rule.final_states.push_back(words[0].back() == ':' ? 1 : 0);
       for (std::size_t c = 0; c < rule.columns.size(); ++c) {
         rule.columns[c].next_state.push_back(static_cast<std::int16_t>(std::stoi(words[c + 1])));
       }
     }
-    rule.state_count = static_cast<std::int16_t>(spec.rows.size());
+    rule.state_count = static_cast<std::int16_t>(written.rows.size());
     rule.column_count = static_cast<std::int16_t>(rule.columns.size());
     language.rules.push_back(std::move(rule));
   }

@@ -42,7 +42,7 @@ class CommandLoop : public ::testing::Test {
     clear_interrupt();
   }
   void TearDown() override {
-    ignore_interrupts();
+    std::signal(SIGINT, SIG_DFL);
     clear_interrupt();
     settings().file_output = nullptr;
   }

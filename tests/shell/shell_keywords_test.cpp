@@ -143,7 +143,9 @@ TEST(KeywordTables, AreStrictlySortedWithCodesInRange) {
     for (std::size_t i = 0; i < table->size(); ++i) {
       EXPECT_GE((*table)[i].code, KW_CLOSE) << (*table)[i].word;
       EXPECT_LE((*table)[i].code, KW_VERBOSE) << (*table)[i].word;
-      if (i > 0) EXPECT_LT(std::string((*table)[i - 1].word), std::string((*table)[i].word));
+      if (i > 0) {
+        EXPECT_LT(std::string((*table)[i - 1].word), std::string((*table)[i].word));
+      }
     }
   }
 }

@@ -150,6 +150,16 @@ TEST_F(FileCommand, RefusesToWriteOverItsOwnInputFile) {
   }
 }
 
+// A second handle on the open log would empty it and interleave the two.
+TEST_F(FileCommand, RefusesToWriteIntoTheOpenLogFile) {
+  expect_screen({"log session.log", "file generate forms.txt session.log", "close"},
+                {"",
+                 error_message(110, "Cannot open output file session.log in FILE GENERATE command") +
+                     generated_forms(),
+                 ""});
+  EXPECT_EQ(box_.read("session.log"), generated_forms());
+}
+
 TEST_F(FileCommand, CopiesFormsAndResultsToTheLogWhereverTheOutputGoes) {
   expect_screen({"log session.log", "file generate forms.txt gen.out", "file recognize forms.txt",
                  "close"},

@@ -78,7 +78,7 @@ TEST_F(EnglishExample, AgreesCompletelyWithItsTestData) {
   const std::regex agreement(
       "VELDARIN>\\n\\.+\\n"
       "VELDARIN>\\n\\.+\\n"
-      "VELDARIN>\\n(\\.{78}\\n)*\\.+\\n"
+      "VELDARIN>\\n(?:\\.{78}\\n)*\\.+\\n"
       "Summary of results for ([0-9]+) forms:\\n"
       "   Recognizer:   0 errors  +([0-9]+) ok\\n"
       "   Generator:    0 errors  +([0-9]+) ok\\n"

@@ -13,8 +13,8 @@ const std::string kNoLexicon =
 TEST(LexiconStartup, LexiconWithoutRulesGivesTheEchoLineThenError111) {
   Sandbox box;
   write_suffix_language(box);
-  expect_session(box, {"-l", "suffix"},
-                 "VELDARIN>LOAD LEXICON suffix.lex\n" +
+  expect_session(box, {"-l", "english"},
+                 "VELDARIN>LOAD LEXICON english.lex\n" +
                      error_message("111", "Must load rules before loading lexicon"),
                  {{"recognize go", kNoLexicon}});
 }
