@@ -61,7 +61,7 @@ class GeneratorSearch {
   void finish_word();
   void leave_level();
   bool repeats_configuration(std::size_t position, const RuleState* states, std::uint64_t hash) const;
-  const std::vector<std::int16_t>& insertion_pairs() const;
+  const std::vector<PairIndex>& insertion_pairs() const;
   int depth() const { return static_cast<int>(levels_.size()) - 1; }
   RuleState* states_at(int depth) {
     return states_.data() + static_cast<std::size_t>(depth) * static_cast<std::size_t>(rule_count_);
@@ -118,7 +118,7 @@ void GeneratorSearch::search() {
     }
     Level& level = levels_.back();
     if (level.phase == Phase::Insertions) {
-      const std::vector<std::int16_t>& insertions = insertion_pairs();
+      const std::vector<PairIndex>& insertions = insertion_pairs();
       if (level.next < insertions.size()) {
         offer(insertions[level.next++], level.position);
         continue;
@@ -132,7 +132,7 @@ void GeneratorSearch::search() {
       level.next = 0;
     }
     const auto c = static_cast<unsigned char>(form_[level.position]);
-    const std::vector<std::int16_t>& pairs = language_.pairs_with_lexical[c];
+    const std::vector<PairIndex>& pairs = language_.pairs_with_lexical[c];
     if (level.next < pairs.size()) {
       offer(pairs[level.next++], level.position + 1);
       continue;
@@ -216,8 +216,8 @@ bool GeneratorSearch::repeats_configuration(std::size_t position, const RuleStat
   return false;
 }
 
-const std::vector<std::int16_t>& GeneratorSearch::insertion_pairs() const {
-  static const std::vector<std::int16_t> none;
+const std::vector<PairIndex>& GeneratorSearch::insertion_pairs() const {
+  static const std::vector<PairIndex> none;
   if (language_.null_symbol == 0) return none;
   return language_.pairs_with_lexical[language_.null_symbol];
 }

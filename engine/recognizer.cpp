@@ -46,7 +46,7 @@ struct Frame {
   bool continued = false;          // an entry here went on into a sublexicon
 };
 
-const std::vector<std::int16_t> kNoPairs;
+const std::vector<PairIndex> kNoPairs;
 
 class Recognizer {
  public:

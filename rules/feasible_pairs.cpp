@@ -16,13 +16,8 @@
 namespace veldarin {
 namespace {
 
-// Pair indices, specificities and the engine's tables are 16-bit, so no more
-// pairs than this can be feasible; a rules file naming more distinct concrete
-// pairs has the surplus left out rather than overflowing the indices.
-constexpr std::size_t kPairLimit = 32767;
-
 using CharacterSet = std::array<bool, 256>;
-using PairList = std::vector<std::int16_t>;  // feasible pair indices, ascending
+using PairList = std::vector<PairIndex>;  // feasible pair indices, ascending
 
 unsigned char byte(char c) { return static_cast<unsigned char>(c); }
 int as_int(char c) { return static_cast<int>(byte(c)); }
@@ -52,7 +47,7 @@ CharacterSet header_characters(const std::string& text, SymbolKind kind, const L
 struct FeasiblePairs {
   std::string lexical;
   std::string surface;
-  std::vector<std::int16_t> index_of_key;  // pair_key -> index, -1 when not feasible
+  std::vector<PairIndex> index_of_key;  // pair_key -> index, -1 when not feasible
 
   int count() const { return static_cast<int>(lexical.size()); }
   int index_of(char l, char s) const { return index_of_key[pair_key(byte(l), byte(s))]; }
@@ -83,10 +78,10 @@ FeasiblePairs collect_feasible_pairs(const Language& language) {
     if (!rule.active) continue;
     for (const Column& column : rule.columns) {
       if (!has_concrete_headers(column)) continue;
-      std::int16_t& index = pairs.index_of_key[pair_key(byte(column.lexical_text[0]),
+      PairIndex& index = pairs.index_of_key[pair_key(byte(column.lexical_text[0]),
                                                         byte(column.surface_text[0]))];
-      if (index >= 0 || pairs.lexical.size() >= kPairLimit) continue;
-      index = static_cast<std::int16_t>(pairs.lexical.size());
+      if (index >= 0) continue;
+      index = static_cast<PairIndex>(pairs.lexical.size());
       pairs.lexical.push_back(column.lexical_text[0]);
       pairs.surface.push_back(column.surface_text[0]);
     }
@@ -99,14 +94,14 @@ PairList match_column(const Column& column, const FeasiblePairs& pairs, const La
   PairList list;
   if (has_concrete_headers(column)) {
     const int index = pairs.index_of(column.lexical_text[0], column.surface_text[0]);
-    if (index >= 0) list.push_back(static_cast<std::int16_t>(index));
+    if (index >= 0) list.push_back(index);
     return list;
   }
   const CharacterSet lexical = header_characters(column.lexical_text, column.lexical_kind, language);
   const CharacterSet surface = header_characters(column.surface_text, column.surface_kind, language);
   for (int p = 0; p < pairs.count(); ++p) {
     if (lexical[byte(pairs.lexical[p])] && surface[byte(pairs.surface[p])]) {
-      list.push_back(static_cast<std::int16_t>(p));
+      list.push_back(p);
     }
   }
   return list;
@@ -138,17 +133,17 @@ struct Tie {
 // column's list (which is feasible order).
 std::vector<Tie> find_ties(const std::vector<PairList>& lists, Scratch& scratch) {
   for (const PairList& list : lists) {
-    for (const std::int16_t p : list) ++scratch.holder_count[p];
+    for (const PairIndex p : list) ++scratch.holder_count[p];
   }
   // (pair, column) for every pair held by more than one column, in column order.
   std::vector<std::pair<int, int>> shared;
   for (std::size_t c = 0; c < lists.size(); ++c) {
-    for (const std::int16_t p : lists[c]) {
+    for (const PairIndex p : lists[c]) {
       if (scratch.holder_count[p] > 1) shared.emplace_back(p, static_cast<int>(c));
     }
   }
   for (const PairList& list : lists) {
-    for (const std::int16_t p : list) scratch.holder_count[p] = 0;
+    for (const PairIndex p : list) scratch.holder_count[p] = 0;
   }
   std::stable_sort(shared.begin(), shared.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -174,19 +169,19 @@ std::vector<Tie> find_ties(const std::vector<PairList>& lists, Scratch& scratch)
 void resolve_column_overlaps(const Rule& rule, int rule_number, std::vector<PairList>& lists,
                              const FeasiblePairs& pairs, Scratch& scratch) {
   for (std::size_t c = 0; c < lists.size(); ++c) {
-    for (const std::int16_t p : lists[c]) {
+    for (const PairIndex p : lists[c]) {
       scratch.best_specificity[p] = std::min(scratch.best_specificity[p],
                                              static_cast<int>(rule.columns[c].specificity));
     }
   }
   for (std::size_t c = 0; c < lists.size(); ++c) {
     const int specificity = rule.columns[c].specificity;
-    std::erase_if(lists[c], [&](std::int16_t p) { return scratch.best_specificity[p] < specificity; });
+    std::erase_if(lists[c], [&](PairIndex p) { return scratch.best_specificity[p] < specificity; });
   }
   // Every pair that lost somewhere is still held by its winning column, so
   // walking the surviving lists resets every entry that was set.
   for (const PairList& list : lists) {
-    for (const std::int16_t p : list) scratch.best_specificity[p] = INT_MAX;
+    for (const PairIndex p : list) scratch.best_specificity[p] = INT_MAX;
   }
   for (const Tie& tie : find_ties(lists, scratch)) {
     const Column& first = rule.columns[static_cast<std::size_t>(tie.first)];
@@ -206,7 +201,7 @@ void derive_rule_pairs(Rule& rule, int rule_number, const FeasiblePairs& pairs,
   lists.reserve(rule.columns.size());
   for (Column& column : rule.columns) {
     lists.push_back(match_column(column, pairs, language));
-    column.specificity = static_cast<std::int16_t>(lists.back().size());
+    column.specificity = static_cast<std::int32_t>(lists.back().size());
   }
   resolve_column_overlaps(rule, rule_number, lists, pairs, scratch);
 
@@ -215,7 +210,7 @@ void derive_rule_pairs(Rule& rule, int rule_number, const FeasiblePairs& pairs,
   // is the one the engine steps with.
   for (std::size_t c = lists.size(); c-- > 0;) {
     Column& column = rule.columns[c];
-    for (const std::int16_t p : lists[c]) {
+    for (const PairIndex p : lists[c]) {
       rule.column_of_pair[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(c);
       column.pair_lexical.push_back(pairs.lexical[p]);
       column.pair_surface.push_back(pairs.surface[p]);
@@ -232,13 +227,13 @@ void derive_rule_pairs(Rule& rule, int rule_number, const FeasiblePairs& pairs,
 // Builds the engine's index of the feasible pairs by character.
 void index_feasible_pairs(Language& language, const FeasiblePairs& pairs) {
   for (int p = 0; p < pairs.count(); ++p) {
-    const auto index = static_cast<std::int16_t>(p);
+    const PairIndex index = p;
     language.pairs_with_lexical[byte(pairs.lexical[p])].push_back(index);
     language.pairs_with_surface[byte(pairs.surface[p])].push_back(index);
   }
   if (language.boundary_symbol != 0) {
     const char boundary = static_cast<char>(language.boundary_symbol);
-    language.boundary_pair = static_cast<std::int16_t>(pairs.index_of(boundary, boundary));
+    language.boundary_pair = pairs.index_of(boundary, boundary);
   }
 }
 

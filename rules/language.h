@@ -14,6 +14,10 @@ namespace veldarin {
 
 struct Lexicon;  // lexicon/lexicon.h
 
+// Index of a feasible pair. A language can have up to 257 * 257 distinct
+// pairs (alphabet, NULL and BOUNDARY on each side), more than 16 bits hold.
+using PairIndex = std::int32_t;
+
 // The class of a column header symbol, one bit each.
 enum SymbolKind : std::uint8_t {
   ALPHABETIC = 1,       // one alphabet character
@@ -40,7 +44,7 @@ struct Column {
   SymbolKind surface_kind{};
   std::string pair_lexical;   // feasible pairs this column stands for, after
   std::string pair_surface;   //   overlap resolution; empty when inactive
-  std::int16_t specificity = 0;        // pairs matched before overlap resolution
+  std::int32_t specificity = 0;        // pairs matched before overlap resolution
   std::vector<std::int16_t> next_state; // [state-1] -> next state, 0 rejects
 };
 
@@ -75,9 +79,9 @@ struct Language {
   // Derived with the feasible pairs: the indices of the pairs with a given
   // lexical (or surface) character, in feasible order, and whether
   // BOUNDARY:BOUNDARY is among them.
-  std::array<std::vector<std::int16_t>, 256> pairs_with_lexical;
-  std::array<std::vector<std::int16_t>, 256> pairs_with_surface;
-  std::int16_t boundary_pair = -1;      // index of BOUNDARY:BOUNDARY, or -1
+  std::array<std::vector<PairIndex>, 256> pairs_with_lexical;
+  std::array<std::vector<PairIndex>, 256> pairs_with_surface;
+  PairIndex boundary_pair = -1;         // index of BOUNDARY:BOUNDARY, or -1
 
   // Membership in the alphabet, derived from `alphabet`.
   std::array<bool, 256> alphabetic{};

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "support/interrupt.h"
 #include "support/output.h"
 
@@ -22,7 +24,10 @@ bool read_console_line(char* area, std::size_t size) {
     if (kept < limit) area[kept++] = static_cast<char>(c);
   }
   area[kept] = '\0';
-  write_screen("\n");
+  // A terminal's own echo already ended the typed line; input from a pipe or
+  // file is not echoed, so the line is ended here for the output to start on
+  // a line of its own.
+  if (isatty(STDIN_FILENO) == 0) write_screen("\n");
   install_interrupt_handler();
   return c != EOF || any;
 }

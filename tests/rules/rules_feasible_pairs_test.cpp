@@ -33,7 +33,8 @@ std::vector<std::string> column_pairs(const Rule& rule) {
 }
 
 using Strings = std::vector<std::string>;
-using Indices = std::vector<std::int16_t>;
+using Indices = std::vector<PairIndex>;
+using Columns = std::vector<std::int16_t>;
 
 using FeasiblePairs = RulesFileTest;
 
@@ -51,9 +52,9 @@ TEST_F(FeasiblePairs, MostSpecificColumnWins) {
   // The ANY column matched every feasible pair before losing them.
   EXPECT_EQ(vowels.columns[1].specificity, 2);
   EXPECT_EQ(vowels.columns[2].specificity, language_.feasible_count());
-  EXPECT_EQ(vowels.column_of_pair, (Indices{0, 1, 2}));
+  EXPECT_EQ(vowels.column_of_pair, (Columns{0, 1, 2}));
   EXPECT_EQ(column_pairs(language_.rules[1]), (Strings{"e:e", "i:i", "a:a"}));
-  EXPECT_EQ(language_.rules[1].column_of_pair, (Indices{2, 0, 1}));
+  EXPECT_EQ(language_.rules[1].column_of_pair, (Columns{2, 0, 1}));
 }
 
 TEST_F(FeasiblePairs, EqualColumnsShareTheirPairsWithWarningsInOrder) {
@@ -73,7 +74,7 @@ TEST_F(FeasiblePairs, EqualColumnsShareTheirPairsWithWarningsInOrder) {
   const Rule& dup = language_.rules[1];
   EXPECT_EQ(column_pairs(dup), (Strings{"a:a e:e", "a:a e:e", "a:a e:e", "i:i"}));
   // The engine steps a shared pair with the earliest column.
-  EXPECT_EQ(dup.column_of_pair, (Indices{0, 0, 3}));
+  EXPECT_EQ(dup.column_of_pair, (Columns{0, 0, 3}));
 }
 
 TEST_F(FeasiblePairs, UncoveredPairsAreReportedRuleByRule) {
@@ -85,8 +86,8 @@ TEST_F(FeasiblePairs, UncoveredPairsAreReportedRuleByRule) {
                          warning_without_place(242, "RULE 1 (first) - i:i not specified by any column") +
                          warning_without_place(242, "RULE 2 (second) - a:a not specified by any column") +
                          warning_without_place(242, "RULE 2 (second) - e:e not specified by any column"));
-  EXPECT_EQ(language_.rules[0].column_of_pair, (Indices{0, 1, -1}));
-  EXPECT_EQ(language_.rules[1].column_of_pair, (Indices{-1, -1, 0}));
+  EXPECT_EQ(language_.rules[0].column_of_pair, (Columns{0, 1, -1}));
+  EXPECT_EQ(language_.rules[1].column_of_pair, (Columns{-1, -1, 0}));
 }
 
 TEST_F(FeasiblePairs, ClassHeadersAloneGiveNoFeasiblePairs) {
@@ -129,7 +130,7 @@ TEST_F(FeasiblePairs, LookUpTablesIndexThePairsByCharacter) {
   EXPECT_EQ(language_.pairs_with_surface['a'], (Indices{3}));
   EXPECT_TRUE(language_.pairs_with_lexical['b'].empty());
   EXPECT_EQ(language_.boundary_pair, 2);
-  EXPECT_EQ(language_.rules[0].column_of_pair, (Indices{0, 1, 2, 3, 4}));
+  EXPECT_EQ(language_.rules[0].column_of_pair, (Columns{0, 1, 2, 3, 4}));
 }
 
 TEST_F(FeasiblePairs, SwitchedOffRulesTakeNoPart) {
@@ -171,7 +172,7 @@ TEST_F(FeasiblePairs, SwitchedOffRulesTakeNoPart) {
   }
   EXPECT_EQ(language_.feasible_lexical, "ae#i");
   EXPECT_EQ(language_.boundary_pair, 2);
-  EXPECT_EQ(language_.rules[1].column_of_pair, (Indices{1, 1, 1, 0}));
+  EXPECT_EQ(language_.rules[1].column_of_pair, (Columns{1, 1, 1, 0}));
 }
 
 TEST(FeasiblePairsWithoutRules, NothingIsDoneWithoutARuleArray) {
@@ -212,7 +213,7 @@ Rule rule_naming_pairs(const std::string& letters, int first, int last) {
   return rule;
 }
 
-TEST(FeasiblePairsAtTheLimit, PairsBeyondSixteenBitIndicesAreLeftOut) {
+TEST(FeasiblePairsBeyondSixteenBits, EveryDistinctPairIsFeasibleAndIndexed) {
   // 200 letters make 40000 distinct pairs, more than a 16-bit index reaches.
   std::string letters;
   for (int c = 40; c < 240; ++c) letters += static_cast<char>(c);
@@ -227,25 +228,28 @@ TEST(FeasiblePairsAtTheLimit, PairsBeyondSixteenBitIndicesAreLeftOut) {
   StderrCapture capture;
   compute_feasible_pairs(language);
   EXPECT_EQ(capture.take(), "");
-  ASSERT_EQ(language.feasible_count(), 32767);
+  ASSERT_EQ(language.feasible_count(), 40000);
   std::size_t indexed = 0;
   for (const auto& pairs : language.pairs_with_lexical) {
     indexed += pairs.size();
-    for (const std::int16_t p : pairs) EXPECT_GE(p, 0);
+    for (const PairIndex p : pairs) EXPECT_GE(p, 0);
   }
-  EXPECT_EQ(indexed, 32767u);
+  EXPECT_EQ(indexed, 40000u);
   for (const Rule& rule : language.rules) {
-    ASSERT_EQ(rule.column_of_pair.size(), 32767u);
+    ASSERT_EQ(rule.column_of_pair.size(), 40000u);
     for (const std::int16_t column : rule.column_of_pair) {
       ASSERT_GE(column, 0);
       ASSERT_LT(column, rule.column_count);
     }
-    EXPECT_EQ(rule.columns.back().specificity, 32767);
+    EXPECT_EQ(rule.columns.back().specificity, 40000);
   }
-  // The second rule's pairs from 32767 on were never admitted.
+  // The last pair of all, far beyond 32767, belongs to the second rule's
+  // own column and to the first rule's ANY column.
+  const Rule& first = language.rules[0];
   const Rule& second = language.rules[1];
-  EXPECT_EQ(second.columns[12766].pair_lexical.size(), 1u);
-  EXPECT_TRUE(second.columns[12767].pair_lexical.empty());
+  EXPECT_EQ(second.column_of_pair[39999], 19999);
+  EXPECT_EQ(second.columns[19999].pair_lexical.size(), 1u);
+  EXPECT_EQ(first.column_of_pair[39999], 20000);
 }
 
 }  // namespace
