@@ -131,6 +131,18 @@ TEST_F(RecognizeTest, WithoutFeasiblePairsOnlyNullAndBoundaryEntriesSucceed) {
   EXPECT_EQ(screen_, "");
 }
 
+TEST_F(RecognizeTest, WithoutANullSymbolAZeroInAFormIsAnOrdinaryLetter) {
+  // No NULL symbol is declared and 0 is a letter: the entry "0" is no null
+  // morpheme, so it must be matched by a 0 in the surface form.
+  Language language = testing::hand_language(
+      "ab0", '\0', '@', '#', {{"Pairs", "a:a b:b 0:0 #:#", {"1: 1 1 1 1"}}});
+  load(language,
+       "ALTERNATION Rest Tail\nLEXICON INITIAL\na Rest \"A\"\nLEXICON Tail\n0 # \"+Z\"\n");
+  EXPECT_EQ(run(language, "a"), Analyses{});
+  EXPECT_EQ(run(language, "a0"), (Analyses{{"a0", "A+Z"}}));
+  EXPECT_EQ(screen_, "");
+}
+
 // A language in which e may be deleted anywhere and a lexicon where paths
 // come back to where they started without consuming input.
 Language free_language() {
@@ -212,6 +224,34 @@ TEST_F(SuffixLanguageTest, InterruptEndsTheSearch) {
   EXPECT_EQ(run(language_, "minds").size(), 2u);
 }
 
+TEST_F(RecognizeTest, ARuleWithoutAColumnForAPairReportsAndBlocksIt) {
+  // Strict has no column for b:b: the pair is reported and blocked where it
+  // is tried, and the search goes on with the other paths.
+  Language language = testing::hand_language(
+      "ab", '0', '@', '#',
+      {{"Pairs", "a:a b:b #:#", {"1: 1 1 1"}}, {"Strict", "a:a #:#", {"1: 1 1"}}});
+  load(language, "LEXICON INITIAL\nab # \"AB\"\nab # \"again\"\na # \"A\"\n");
+  EXPECT_EQ(run(language, "ab", false, 2), Analyses{});
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1 \n"
+            "        ENTERING LEXICON INITIAL\n"
+            " 0  a:a  1  1    \n"
+            " 1  b:b  1  1    a\n"
+            "\nERROR 801:\n    RULE 2 is invalid - input b:b is not specified by any column\n\n"
+            " 1-     BLOCKED BY RULE 2: Strict\n"
+            " 1-     BLOCKED IN LEXICON INITIAL: INPUT = b\n"
+            " 0<      1  1    \n");
+  EXPECT_EQ(run(language, "a"), (Analyses{{"a", "A"}}));
+  EXPECT_EQ(screen_, "");
+  // Switched off, the rule neither judges the pair nor changes its state.
+  language.rules[1].active = false;
+  EXPECT_EQ(run(language, "ab", false, 1), (Analyses{{"ab", "AB"}, {"ab", "again"}}));
+  EXPECT_EQ(screen_,
+            "        ENTERING LEXICON INITIAL\n"
+            "\n    RESULT = ab   AB\n\n"
+            "\n    RESULT = ab   again\n\n");
+}
+
 TEST_F(RecognizeTest, BoundaryRejectedAtTheStartEndsTheSearch) {
   Language language = testing::hand_language(
       "ab", '0', '@', '#', {{"Open", "a:a #:#", {"1: 1 2", "2: 2 0"}}, {"Shut", "a:a #:#", {"1: 1 0"}}});
@@ -281,6 +321,39 @@ TEST_F(SuffixLanguageTest, TraceAtLevelThreeAddsUnmatchedCharacters) {
             "\n    RESULT = go   go(ADV)\n\n"
             " 2- e:0 LEXICAL CHARACTER NOT MATCHED IN LEXICON INITIAL\n"
             " 1<      1  1  1    g\n"
+            " 0<      1  1  1    \n");
+}
+
+TEST_F(SuffixLanguageTest, TraceAtLevelTwoShowsAnInsertedCharacterAsTheNullSymbol) {
+  // The inserted e stays at the node it was read at, so the s of Number
+  // follows it; the RESULT line keeps the NULL symbol that the result drops.
+  // After the null entry of Number nothing has gone on at its node, so the e
+  // is inserted there once more, where no s follows.
+  EXPECT_EQ(run(language_, "foxes", false, 2), (Analyses{{"foxs", "fox(N)+PL"}}));
+  EXPECT_EQ(screen_,
+            " 0  #:#  1  1  1 \n"
+            "        ENTERING LEXICON INITIAL\n"
+            " 0  f:f  1  1  1    \n"
+            " 1  o:o  1  1  1    f\n"
+            " 2  x:x  1  1  1    fo\n"
+            "        ENTERING LEXICON Number\n"
+            " 3  0:e  2  1  1    fox   fox(N)\n"
+            " 4  s:s  1  1  1    fox0   fox(N)\n"
+            " 5  #:#  1  1  1    fox0s   fox(N)\n"
+            " 5       1  1  1    fox0s   fox(N)\n"
+            "\n    RESULT = fox0s   fox(N)+PL\n\n"
+            " 4<      1  1  1    fox0   fox(N)\n"
+            "        ACCEPTING NULL ENTRY IN LEXICON Number\n"
+            " 4<      1  1  1    fox0   fox(N)\n"
+            " 3<      2  1  1    fox   fox(N)\n"
+            "        ACCEPTING NULL ENTRY IN LEXICON Number\n"
+            " 3  0:e  2  1  1    fox   fox(N)\n"
+            " 4-     BLOCKED IN LEXICON Number: INPUT = s\n"
+            " 3<      2  1  1    fox   fox(N)\n"
+            " 3<      2  1  1    fox   fox(N)\n"
+            "        BACKING UP FROM LEXICON Number TO LEXICON INITIAL\n"
+            " 2<      1  1  1    fo\n"
+            " 1<      1  1  1    f\n"
             " 0<      1  1  1    \n");
 }
 

@@ -35,24 +35,12 @@ std::string recognized_forms() {
   return "a\n" + recognized({{"a", "A+0"}}) + "c\n" + recognized({}) + "a+b\n" + recognized({});
 }
 
-class FileCommand : public ::testing::Test {
+class FileCommand : public TinySession {
  protected:
   void SetUp() override {
-    write_tiny_language(box_);
+    TinySession::SetUp();
     box_.write("forms.txt", kForms);
   }
-
-  // Runs `commands` with the tiny language loaded and checks that the screen
-  // shows `answers`, nothing reaches standard output, and the status is 0.
-  void expect_screen(const std::vector<std::string>& commands,
-                     const std::vector<std::string>& answers) {
-    const Transcript t = box_.run(tiny_options(), commands_input(commands));
-    EXPECT_EQ(t.err, session_screen(tiny_preamble(), answers));
-    EXPECT_EQ(t.out, "");
-    EXPECT_EQ(t.status, 0);
-  }
-
-  Sandbox box_;
 };
 
 TEST_F(FileCommand, GeneratesToTheScreenWithFirstWordsOnlyAndNoDots) {

@@ -5,6 +5,8 @@
 //   recognize ab -> a+b A+B, ab AB  recognize c   -> nothing
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -103,5 +105,31 @@ inline std::string recognized(const std::vector<std::pair<std::string, std::stri
 }
 
 inline std::string dots(std::size_t count) { return std::string(count, '.'); }
+
+// A numbered printout line of COMPARE: `head` ("\n  7."), the record's
+// `body`, and `message` after a space, starting 40 columns after the number.
+inline std::string with_message(const std::string& head, const std::string& body,
+                                const std::string& message) {
+  const std::size_t width = body.size();
+  return head + body + std::string(width < 40 ? 40 - width : 0, ' ') + " " + message;
+}
+
+// A sandbox holding the tiny language, and a check of whole sessions in it.
+class TinySession : public ::testing::Test {
+ protected:
+  void SetUp() override { write_tiny_language(box_); }
+
+  // Runs `commands` with the tiny language loaded and checks that the screen
+  // shows `answers`, nothing reaches standard output, and the status is 0.
+  void expect_screen(const std::vector<std::string>& commands,
+                     const std::vector<std::string>& answers) const {
+    const Transcript t = box_.run(tiny_options(), commands_input(commands));
+    EXPECT_EQ(t.err, session_screen(tiny_preamble(), answers));
+    EXPECT_EQ(t.out, "");
+    EXPECT_EQ(t.status, 0);
+  }
+
+  Sandbox box_;
+};
 
 }  // namespace veldarin::testing::batch

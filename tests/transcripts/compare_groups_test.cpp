@@ -12,14 +12,6 @@
 namespace veldarin::testing::batch {
 namespace {
 
-// A numbered printout line whose body is `body` and whose message starts in
-// column 41 after the number.
-std::string with_message(const std::string& head, const std::string& body,
-                         const std::string& message) {
-  const std::size_t width = body.size();
-  return head + body + std::string(width < 40 ? 40 - width : 0, ' ') + " " + message;
-}
-
 // Line 1-3 agree; 4-7 expect b (made), d (not made) and miss c; 8-10 expect
 // "a" with a gloss, which generation never gives; 11-12 expect nothing but
 // get two forms; 13-14 give nothing at all; 15-16 agree.
@@ -64,20 +56,7 @@ std::string generate_printout() {
          "\n";
 }
 
-class CompareGroups : public ::testing::Test {
- protected:
-  void SetUp() override { write_tiny_language(box_); }
-
-  void expect_screen(const std::vector<std::string>& commands,
-                     const std::vector<std::string>& answers) {
-    const Transcript t = box_.run(tiny_options(), commands_input(commands));
-    EXPECT_EQ(t.err, session_screen(tiny_preamble(), answers));
-    EXPECT_EQ(t.out, "");
-    EXPECT_EQ(t.status, 0);
-  }
-
-  Sandbox box_;
-};
+class CompareGroups : public TinySession {};
 
 TEST_F(CompareGroups, GenerateShowsDotsForAgreementAndPrintsDisagreementsInFull) {
   box_.write("test.gen", kGenerateData);

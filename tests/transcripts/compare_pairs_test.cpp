@@ -11,11 +11,6 @@
 namespace veldarin::testing::batch {
 namespace {
 
-std::string with_message(const std::string& head, const std::string& body,
-                         const std::string& message) {
-  return head + body + std::string(body.size() < 40 ? 40 - body.size() : 0, ' ') + " " + message;
-}
-
 std::string screen_summary(long forms, long recognizer_errors, long recognizer_ok,
                            long generator_errors, long generator_ok) {
   char text[256];
@@ -71,20 +66,7 @@ std::string pairs_printout() {
          missing_surface(20);
 }
 
-class ComparePairs : public ::testing::Test {
- protected:
-  void SetUp() override { write_tiny_language(box_); }
-
-  void expect_screen(const std::vector<std::string>& commands,
-                     const std::vector<std::string>& answers) {
-    const Transcript t = box_.run(tiny_options(), commands_input(commands));
-    EXPECT_EQ(t.err, session_screen(tiny_preamble(), answers));
-    EXPECT_EQ(t.out, "");
-    EXPECT_EQ(t.status, 0);
-  }
-
-  Sandbox box_;
-};
+class ComparePairs : public TinySession {};
 
 TEST_F(ComparePairs, PrintsFailedPairsWarnsOfMissingSurfaceFormsAndSumsUp) {
   box_.write("test.pai", kPairs);
@@ -130,6 +112,29 @@ TEST_F(ComparePairs, DotsWrapAfterSeventyEight) {
   for (int i = 0; i < 79; ++i) data += "a\na\n";
   box_.write("test.pai", data);
   expect_screen({"compare pairs test"}, {dots(78) + "\n" + dots(1) + screen_summary(79, 0, 79, 0, 79)});
+}
+
+// stop+s is recognized from stops twice, as a noun and as a verb: both
+// results are the expected lexical form, so neither verdict is a plain OK.
+TEST(ComparePairsVerdicts, CountsEveryRecognizedResultWithTheLexicalForm) {
+  Sandbox box;
+  box.copy_from_source("examples/english.rul", "english.rul");
+  box.copy_from_source("examples/english.lex", "english.lex");
+  box.write("test.pai", "stop+s\nstops\n\nstop\nstop\n");
+  const Transcript t = box.run({"-r", "english", "-l", "english"},
+                               commands_input({"set verbose on", "compare pairs test"}));
+  EXPECT_EQ(t.err, session_screen(std::string(kBanner) +
+                                      "VELDARIN>LOAD RULES english.rul\n"
+                                      "Rules being loaded from english.rul\n"
+                                      "VELDARIN>LOAD LEXICON english.lex\n"
+                                      "Lexicon being loaded from english.lex\n",
+                                  {"",
+                                   with_message("\n  1.", "   stop+s", ":OK (matches 2 of 2 recognized)") +
+                                       with_message("\n  2.", "   stops", ":OK") + "\n  3." +
+                                       with_message("\n  4.", "   stop", ":OK (matches 2 of 2 recognized)") +
+                                       with_message("\n  5.", "   stop", ":OK") +
+                                       screen_summary(2, 0, 2, 0, 2)}));
+  EXPECT_EQ(t.out, "");
 }
 
 // The totals are not held in 16 bits: 100,000 pairs, 40,000 of them failing.
