@@ -1,10 +1,13 @@
 // The generator's depth-first search over the feasible pairs. The search runs
 // on an explicit stack of levels, so a long lexical form cannot exhaust the
-// native stack, and all levels share one state-vector stack and one output
-// buffer, so a search step allocates nothing once they have grown.
+// native stack, and all levels share one state-vector stack, one output
+// buffer and one hash index of their configurations, so a search step
+// allocates nothing once they have grown and finds a repeated configuration
+// in constant expected time.
 #include "engine/generator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +29,13 @@ std::uint64_t hash_states(const RuleState* states, int count) {
     hash *= 1099511628211ull;
   }
   return hash;
+}
+
+// Returns the bucket key of a configuration: its position in the lexical
+// form mixed into the hash of its state vector.
+std::uint64_t configuration_key(std::size_t position, std::uint64_t state_hash) {
+  return (state_hash ^ (static_cast<std::uint64_t>(position) * 0x9e3779b97f4a7c15ull)) *
+         0xff51afd7ed558ccdull;
 }
 
 class GeneratorSearch {
@@ -53,14 +63,18 @@ class GeneratorSearch {
     std::size_t position;  // lexical characters consumed so far
     Phase phase;
     std::size_t next;      // index of the next pair in the phase's list
-    std::uint64_t hash;    // of this level's state vector
+    std::uint64_t key;     // configuration_key of position and state vector
+    int below_in_bucket;   // depth of the next lower level in the same bucket, or -1
   };
 
   void search();
   void offer(int pair, std::size_t child_position);
   void finish_word();
+  void enter_level(std::size_t position, std::uint64_t key);
   void leave_level();
-  bool repeats_configuration(std::size_t position, const RuleState* states, std::uint64_t hash) const;
+  std::size_t bucket_of(std::uint64_t key) const { return static_cast<std::size_t>(key >> bucket_shift_); }
+  void grow_buckets();
+  bool repeats_configuration(std::size_t position, const RuleState* states, std::uint64_t key) const;
   const std::vector<PairIndex>& insertion_pairs() const;
   int depth() const { return static_cast<int>(levels_.size()) - 1; }
   RuleState* states_at(int depth) {
@@ -79,6 +93,12 @@ class GeneratorSearch {
   std::vector<RuleState> states_;  // the vector of each level, then one trial
   std::vector<Level> levels_;      // the current path, root first
   std::string output_;             // surface side of the pairs on the path
+  // The levels of the path by configuration key: each bucket holds the depth
+  // of its deepest level, and each level links to the next lower one. Since
+  // levels come and go last in, first out, a level is always the head of its
+  // bucket when it leaves. Kept at least twice as many buckets as levels.
+  std::vector<int> bucket_heads_;
+  int bucket_shift_ = 0;           // key >> shift is the bucket, once there are buckets
   ResultList results_;
   bool stopping_ = false;          // the limit was reached: unwind
   bool loop_cut_ = false;
@@ -101,7 +121,7 @@ ResultList GeneratorSearch::run() {
       return {};
     }
   }
-  levels_.push_back({0, Phase::Insertions, 0, hash_states(initial, rule_count_)});
+  enter_level(0, configuration_key(0, hash_states(initial, rule_count_)));
   search();
   return std::move(results_);
 }
@@ -157,8 +177,10 @@ void GeneratorSearch::offer(int pair, std::size_t child_position) {
     trace_.rejection(d, trial, rejecting, output_);
     return;
   }
-  const std::uint64_t hash = hash_states(trial, rule_count_);
-  if (child_position == levels_.back().position && repeats_configuration(child_position, trial, hash)) {
+  const std::uint64_t key = configuration_key(child_position, hash_states(trial, rule_count_));
+  // Only an insertion stays at its position, so only it can meet a
+  // configuration of the path again.
+  if (child_position == levels_.back().position && repeats_configuration(child_position, trial, key)) {
     // Going on would only repeat, with more insertions, what this path
     // already explores from the earlier visit; the path ends here.
     loop_cut_ = true;
@@ -166,7 +188,7 @@ void GeneratorSearch::offer(int pair, std::size_t child_position) {
     return;
   }
   output_.push_back(language_.feasible_surface[static_cast<std::size_t>(pair)]);
-  levels_.push_back({child_position, Phase::Insertions, 0, hash});
+  enter_level(child_position, key);
 }
 
 // At the end of the lexical form: the closing BOUNDARY pair, the end-of-word
@@ -194,8 +216,34 @@ void GeneratorSearch::finish_word() {
   if (limit_) stopping_ = true;
 }
 
+// Opens a level below the deepest one, whose state vector is already in
+// place, and files it under its configuration key.
+void GeneratorSearch::enter_level(std::size_t position, std::uint64_t key) {
+  if (2 * (levels_.size() + 1) > bucket_heads_.size()) grow_buckets();
+  const int depth = static_cast<int>(levels_.size());
+  int& head = bucket_heads_[bucket_of(key)];
+  levels_.push_back({position, Phase::Insertions, 0, key, head});
+  head = depth;
+}
+
+// Doubles the buckets and files every level of the path again, lowest first,
+// so that each bucket's chain still runs from its deepest level down. Runs
+// only when the path grows deeper than ever before in this search.
+void GeneratorSearch::grow_buckets() {
+  const std::size_t count = std::max<std::size_t>(64, 2 * bucket_heads_.size());
+  bucket_shift_ = 64 - std::countr_zero(count);
+  bucket_heads_.assign(count, -1);
+  int depth = 0;
+  for (Level& level : levels_) {
+    int& head = bucket_heads_[bucket_of(level.key)];
+    level.below_in_bucket = head;
+    head = depth++;
+  }
+}
+
 // Closes the deepest level and returns to its parent, if any.
 void GeneratorSearch::leave_level() {
+  bucket_heads_[bucket_of(levels_.back().key)] = levels_.back().below_in_bucket;
   levels_.pop_back();
   if (levels_.empty()) return;
   const int d = depth();
@@ -204,14 +252,17 @@ void GeneratorSearch::leave_level() {
 }
 
 // Returns true when a level of the current path at `position` already had
-// `states`. Only the deepest levels can share a position, since every level
-// below a consumption stands further on in the form.
+// `states`, whose configuration key is `key`. Walks only the levels filed in
+// the key's bucket. O(rules) expected.
 bool GeneratorSearch::repeats_configuration(std::size_t position, const RuleState* states,
-                                            std::uint64_t hash) const {
-  for (int d = depth(); d >= 0 && levels_[static_cast<std::size_t>(d)].position == position; --d) {
-    if (levels_[static_cast<std::size_t>(d)].hash != hash) continue;
-    const RuleState* earlier = states_at(d);
-    if (std::equal(earlier, earlier + rule_count_, states)) return true;
+                                            std::uint64_t key) const {
+  for (int d = bucket_heads_[bucket_of(key)]; d >= 0;) {
+    const Level& level = levels_[static_cast<std::size_t>(d)];
+    if (level.key == key && level.position == position) {
+      const RuleState* earlier = states_at(d);
+      if (std::equal(earlier, earlier + rule_count_, states)) return true;
+    }
+    d = level.below_in_bucket;
   }
   return false;
 }

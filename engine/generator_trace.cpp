@@ -11,19 +11,11 @@ GeneratorTrace::GeneratorTrace(const Language& language, int tracing_level)
     : language_(language), level_(tracing_level) {}
 
 void GeneratorTrace::start(int pair, const RuleState* states) {
-  if (!shows_pairs()) return;
-  begin(0, ' ', pair);
-  append_states(states, language_.rule_count());
-  append_output({});
-  emit();
+  write_state_line(0, ' ', pair, states, {});
 }
 
 void GeneratorTrace::attempt(int depth, int pair, const RuleState* states, std::string_view output) {
-  if (!shows_pairs()) return;
-  begin(depth, ' ', pair);
-  append_states(states, language_.rule_count());
-  append_output(output);
-  emit();
+  write_state_line(depth, ' ', pair, states, output);
 }
 
 void GeneratorTrace::rejection(int depth, const RuleState* stepped, int rule, std::string_view output) {
@@ -37,38 +29,31 @@ void GeneratorTrace::rejection(int depth, const RuleState* stepped, int rule, st
     append_output(output);
     line_ += "        ";
   }
-  line_ += "BLOCKED BY RULE ";
-  append_number(rule);
-  line_ += ":  ";
-  append_rule_name(rule);
-  line_ += '\n';
+  append_verdict("BLOCKED BY RULE ", rule);
   emit();
 }
 
 void GeneratorTrace::backtrack(int depth, const RuleState* states, std::string_view output) {
-  if (!shows_pairs()) return;
-  begin(depth, '<', -1);
-  append_states(states, language_.rule_count());
-  append_output(output);
-  emit();
+  write_state_line(depth, '<', -1, states, output);
 }
 
 void GeneratorTrace::end_of_input(int depth, const RuleState* states, std::string_view output) {
-  if (!shows_pairs()) return;
-  begin(depth, ' ', -1);
-  append_states(states, language_.rule_count());
-  append_output(output);
-  emit();
+  write_state_line(depth, ' ', -1, states, output);
 }
 
 void GeneratorTrace::end_failure(int depth, int rule) {
   if (!shows_pairs()) return;
   begin(depth, '-', -1);
-  line_ += "END OF INPUT, FAILED RULE ";
-  append_number(rule);
-  line_ += ":  ";
-  append_rule_name(rule);
-  line_ += '\n';
+  append_verdict("END OF INPUT, FAILED RULE ", rule);
+  emit();
+}
+
+void GeneratorTrace::write_state_line(int depth, char mark, int pair, const RuleState* states,
+                                      std::string_view output) {
+  if (!shows_pairs()) return;
+  begin(depth, mark, pair);
+  append_states(states, language_.rule_count());
+  append_output(output);
   emit();
 }
 
@@ -90,10 +75,15 @@ void GeneratorTrace::begin(int depth, char mark, int pair) {
   line_ += ' ';
 }
 
-void GeneratorTrace::append_number(int value) {
+// Appends `verdict`, the rule's number and name, and the end of the line.
+void GeneratorTrace::append_verdict(const char* verdict, int rule) {
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", value);
+  std::snprintf(digits, sizeof digits, "%d", rule);
+  line_ += verdict;
   line_ += digits;
+  line_ += ":  ";
+  line_ += language_.rules[static_cast<std::size_t>(rule - 1)].name;
+  line_ += '\n';
 }
 
 void GeneratorTrace::append_states(const RuleState* states, int count) {
@@ -108,10 +98,6 @@ void GeneratorTrace::append_output(std::string_view output) {
   line_ += "   ";
   line_ += output;
   line_ += '\n';
-}
-
-void GeneratorTrace::append_rule_name(int rule) {
-  line_ += language_.rules[static_cast<std::size_t>(rule - 1)].name;
 }
 
 void GeneratorTrace::emit() { write_logged(line_); }

@@ -36,11 +36,11 @@ class GeneratorTrace {
 
  private:
   bool shows_pairs() const { return level_ >= 2; }
+  void write_state_line(int depth, char mark, int pair, const RuleState* states, std::string_view output);
   void begin(int depth, char mark, int pair);
-  void append_number(int value);
   void append_states(const RuleState* states, int count);
   void append_output(std::string_view output);
-  void append_rule_name(int rule);
+  void append_verdict(const char* verdict, int rule);
   void emit();
 
   const Language& language_;

@@ -398,10 +398,38 @@ TEST(Generate, CutsASelfLoopAtOnce) {
   const Language language =
       build_language({"ay", '0', '@', '#'}, {TestRule{"Pairs", "a:a 0:y", {"1: 1 1"}}});
   ResultList results;
-  const std::string screen = generate_traced(language, "aa", 0, &results);
-  EXPECT_NE(screen.find("WARNING 805"), std::string::npos);
-  EXPECT_EQ(screen.find("WARNING 805"), screen.rfind("WARNING 805"));
+  // The loop closes at every position, yet the warning is given once.
+  EXPECT_EQ(generate_traced(language, "aa", 0, &results),
+            "\nWARNING 805:\n    Search for [ aa ] repeats a loop that consumes no input; "
+            "repeated loops are not followed\n");
   EXPECT_EQ(forms_of(results), (std::vector<std::string>{"aa"}));
+}
+
+TEST(Generate, CutsALongInsertionCycleOnlyWhereItCloses) {
+  // 0:y walks the rule round a cycle of 200 final states: the path of 199
+  // insertions is followed to its end, and only the 200th, which brings the
+  // rule back to the state it started in, is cut.
+  constexpr int kCycle = 200;
+  TestRule cycle{"Cycle", "0:y @:@", {}};
+  for (int state = 1; state <= kCycle; ++state) {
+    cycle.rows.push_back(std::to_string(state) + ": " + std::to_string(state % kCycle + 1) + " " +
+                         std::to_string(state));
+  }
+  const Language language =
+      build_language({"ay", '0', '@', '#'}, {TestRule{"Pairs", "a:a 0:y", {"1: 1 1"}}, cycle});
+  std::vector<std::string> expected;
+  for (int length = kCycle - 1; length >= 0; --length) expected.push_back(std::string(length, 'y'));
+  ResultList results;
+  EXPECT_EQ(generate_traced(language, "", 0, &results),
+            "\nWARNING 805:\n    Search for [  ] repeats a loop that consumes no input; "
+            "repeated loops are not followed\n");
+  EXPECT_EQ(forms_of(results), expected);
+
+  // After a consumed a the same states stand at a new position: the cycle
+  // after it is followed as far again.
+  generate_traced(language, "a", 0, &results, true);
+  EXPECT_EQ(forms_of(results), (std::vector<std::string>{std::string(kCycle - 1, 'y') + "a" +
+                                                         std::string(kCycle - 1, 'y')}));
 }
 
 TEST(Generate, GivesNoWarningWhenInsertionsEnd) {

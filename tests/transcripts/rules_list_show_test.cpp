@@ -22,6 +22,23 @@ TEST(RulesListShow, ListsRulesPairsAndShowsRules) {
                           kTyped + "  2 on  second\nb:b  ( b:b )\n@:@  ( a:a )\n" + kTyped);
 }
 
+TEST(RulesListShow, RuleNumbersTakeThreeColumnsRightAligned) {
+  std::string file = "ALPHABET a\nBOUNDARY #\n";
+  for (int n = 1; n <= 100; ++n) file += "RULE \"r" + std::to_string(n) + "\" 1 1\na\na\n1: 1\n";
+  Sandbox box;
+  box.write("many.rul", file);
+  const Transcript run = box.run({}, "load rules many\nset rules off 10 100\nlist rules\nshow rule 100\nquit\n");
+  std::string listing;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string number = std::to_string(n);
+    const bool off = n == 10 || n == 100;
+    listing += std::string(3 - number.size(), ' ') + number + (off ? " off r" : " on  r") + number + "\n";
+  }
+  expect_session(run, kTyped + loading("many.rul") + numbered_warning(227, "ANY symbol not defined") +
+                          numbered_warning(228, "NULL symbol not defined") + kTyped + kTyped + listing +
+                          kTyped + "100 off r100\n" + kTyped);
+}
+
 TEST(RulesListShow, FortyFivePairsMakeTwoBlocks) {
   const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS";
   ASSERT_EQ(letters.size(), 45u);
