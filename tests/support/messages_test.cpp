@@ -19,7 +19,9 @@ TEST(MessageCatalogue, IsSortedWithUniqueCodesInModuleRanges) {
   ASSERT_FALSE(catalogue.empty());
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
     EXPECT_TRUE(in_module_range(catalogue[i].code)) << catalogue[i].code;
-    if (i > 0) EXPECT_LT(catalogue[i - 1].code, catalogue[i].code);
+    if (i > 0) {
+      EXPECT_LT(catalogue[i - 1].code, catalogue[i].code);
+    }
   }
 }
 
