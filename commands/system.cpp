@@ -8,7 +8,7 @@
 
 #include "commands/commands.h"
 #include "shell/arguments.h"
-#include "shell/tokenizer.h"
+#include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/output.h"
 
@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kFallbackShell = "/bin/sh";
 constexpr const char* kFallbackEditor = "vi";
-
-bool is_blank(char c) {
-  return c != '\0' && std::strchr(command_delimiters, c) != nullptr;
-}
 
 // Returns the value of environment variable `name`, or nullptr when it is
 // unset or empty: an empty value names no program.
@@ -63,7 +59,7 @@ void run_command_line(const char* command_line) {
 
 void system_command(const char* text) {
   const char* command = text != nullptr ? text : "";
-  while (is_blank(*command)) ++command;
+  while (is_white(static_cast<unsigned char>(*command))) ++command;
   if (*command == '\0') {
     command = interactive_shell();
     write_screen("Type EXIT to return to VELDARIN\n");

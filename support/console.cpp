@@ -24,10 +24,11 @@ bool read_console_line(char* area, std::size_t size) {
     if (kept < limit) area[kept++] = static_cast<char>(c);
   }
   area[kept] = '\0';
-  // A terminal's own echo already ended the typed line; input from a pipe or
-  // file is not echoed, so the line is ended here for the output to start on
-  // a line of its own.
-  if (isatty(STDIN_FILENO) == 0) write_screen("\n");
+  // A terminal's own echo already ended a line typed with the end-of-line
+  // key; input from a pipe or file is not echoed, and a line cut short by the
+  // end of the input (Ctrl-D at a terminal) is not ended by the echo, so those
+  // are ended here for the output to start on a line of its own.
+  if (c == EOF || isatty(STDIN_FILENO) == 0) write_screen("\n");
   install_interrupt_handler();
   return c != EOF || any;
 }

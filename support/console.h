@@ -9,10 +9,10 @@ namespace veldarin {
 inline constexpr std::size_t kConsoleLineLimit = 251;
 
 // Flushes the screen, reads one line from standard input with interrupts
-// ignored, writes the newline that ends the typed line on the screen, and
-// copies at most `size` characters (never more than kConsoleLineLimit) into
-// `area` with a terminating zero. Returns false at the end of the input, when
-// `area` holds an empty line.
+// ignored, ends the line on the screen unless a terminal's echo of the
+// end-of-line key already did, and copies at most `size` characters (never
+// more than kConsoleLineLimit) into `area` with a terminating zero. Returns
+// false at the end of the input, when `area` holds an empty line.
 bool read_console_line(char* area, std::size_t size);
 
 }  // namespace veldarin

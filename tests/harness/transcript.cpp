@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +33,22 @@ std::string slurp(const std::string& file) {
   return text.str();
 }
 
+// In a child process: sets up the environment and replaces the process by
+// the program under test with `args`. Never returns.
+[[noreturn]] void exec_program(const std::vector<std::string>& args,
+                               const std::vector<std::string>& env) {
+  unsetenv("EDITOR");
+  unsetenv("SHELL");
+  unsetenv("COMSPEC");
+  for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("veldarin"));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(VELDARIN_BINARY, argv.data());
+  _exit(127);
+}
+
 // Starts the program with stdin from `input_file`, stdout to `out_file` and
 // stderr to `err_fd`, its address space limited to `memory_limit` bytes when
 // that is not 0. Returns the child's pid.
@@ -46,20 +64,11 @@ pid_t start(const std::string& dir, const std::vector<std::string>& args,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err_fd, 2);
-    unsetenv("EDITOR");
-    unsetenv("SHELL");
-    unsetenv("COMSPEC");
-    for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
     if (memory_limit != 0) {
       const rlimit limit{memory_limit, memory_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("veldarin"));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(VELDARIN_BINARY, argv.data());
-    _exit(127);
+    exec_program(args, env);
   }
   return pid;
 }
@@ -136,6 +145,52 @@ Transcript Sandbox::run_limited(const std::vector<std::string>& args, std::strin
   fs::remove(input_file);
   fs::remove(out_file);
   fs::remove(err_file);
+  return t;
+}
+
+Transcript Sandbox::run_on_terminal(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& typed,
+                                   std::chrono::milliseconds limit) const {
+  const std::string out_file = dir_ + "/.stdout";
+  int terminal = -1;
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) throw std::runtime_error("forkpty failed");
+  if (pid == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    // Plain line ends on the screen, so that it compares like the others.
+    termios settings{};
+    if (tcgetattr(0, &settings) != 0) _exit(127);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (tcsetattr(0, TCSANOW, &settings) != 0) _exit(127);
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    exec_program(args, {});
+  }
+  Transcript t;
+  std::size_t next = 0;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  char buffer[4096];
+  for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd p{terminal, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;  // the program has ended and closed the terminal
+    t.err.append(buffer, static_cast<std::size_t>(n));
+    while (next < typed.size() && count_occurrences(t.err, "VELDARIN>") > next) {
+      const std::string& text = typed[next++];
+      if (::write(terminal, text.data(), text.size()) < 0) break;
+    }
+  }
+  close(terminal);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  t.status = exit_status(wait_status);
+  t.out = slurp(out_file);
+  fs::remove(out_file);
   return t;
 }
 

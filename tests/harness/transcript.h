@@ -47,6 +47,15 @@ class Sandbox {
   Transcript run_with_memory_limit(const std::vector<std::string>& args, std::string_view input,
                                    std::size_t bytes) const;
 
+  // Runs the program on a pseudo-terminal, as a user at a console would:
+  // each entry of `typed` is typed (it may hold Ctrl-D, "\x04") once the
+  // prompt "VELDARIN>" has been written one more time than before. `err` is
+  // the terminal's screen: the terminal's echo of the typed text and the
+  // program's output as they interleave, with plain "\n" line ends.
+  Transcript run_on_terminal(const std::vector<std::string>& args,
+                             const std::vector<std::string>& typed,
+                             std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+
   // Like run(), but sends SIGINT once standard error contains `marker`
   // (at most `times` times, each time after the marker occurs anew),
   // keeping standard input open until then.

@@ -2,11 +2,11 @@
 // command typed at the prompt, and what the program writes in answer.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/harness/transcript.h"
+#include "tests/transcripts/shell_expected.h"
 
 namespace veldarin::testing {
 
@@ -37,18 +37,6 @@ inline void expect_session(const Sandbox& sandbox, const std::vector<Step>& step
   EXPECT_EQ(t.err, session_screen(steps));
   EXPECT_EQ(t.out, "");
   EXPECT_EQ(t.status, 0);
-}
-
-inline std::string error_text(int code, const std::string& text) {
-  char head[32];
-  std::snprintf(head, sizeof head, "\nERROR %03d:\n    ", code);
-  return head + text + "\n\n";
-}
-
-inline std::string warning_text(int code, const std::string& text) {
-  char head[32];
-  std::snprintf(head, sizeof head, "\nWARNING %03d:\n    ", code);
-  return head + text + "\n";
 }
 
 }  // namespace veldarin::testing

@@ -21,16 +21,11 @@ constexpr const char* kSetListing =
 std::string status_with(const std::string& comment, const std::string& limit,
                         const std::string& timing, const std::string& tracing,
                         const std::string& verbose) {
-  return "Status of VELDARIN:\n"
-         "    Rules file:   (none)\n"
-         "    Lexicon file: (none)\n"
-         "    Log file:     (none)\n"
-         "    Comment character is " + comment + "\n"
-         "    Limit is " + limit + "\n"
-         "    Timing is " + timing + "\n"
-         "    Tracing level is " + tracing + "\n"
-         "    Verbose comparison is " + verbose + "\n"
-         "\n";
+  return status_text({.comment = comment,
+                      .limit = limit,
+                      .timing = timing,
+                      .tracing = tracing,
+                      .verbose = verbose});
 }
 
 const std::string kDefaultStatus = status_with(";", "OFF", "OFF", "0", "OFF");

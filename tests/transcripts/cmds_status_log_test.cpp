@@ -9,18 +9,8 @@
 namespace veldarin::testing {
 namespace {
 
-std::string status_screen(const std::string& log_name = "(none)", const std::string& flags = "") {
-  return "Status of VELDARIN:\n"
-         "    Rules file:   (none)\n"
-         "    Lexicon file: (none)\n"
-         "    Log file:     " + log_name + "\n" +
-         (flags.empty() ? "    Comment character is ;\n"
-                          "    Limit is OFF\n"
-                          "    Timing is OFF\n"
-                          "    Tracing level is 0\n"
-                          "    Verbose comparison is OFF\n"
-                        : flags) +
-         "\n";
+std::string status_screen(const std::string& log_name = "(none)") {
+  return status_text({.log = log_name});
 }
 
 TEST(StatusCommand, ShowsTheDefaultsAtStartAndIgnoresFurtherWords) {

@@ -1,4 +1,5 @@
-// Pieces of expected screen text shared by the command-shell transcripts.
+// Pieces of expected screen text shared by the command-shell and command
+// transcripts.
 #pragma once
 
 #include <cstdio>
@@ -31,6 +32,39 @@ inline std::string error_text(int code, const std::string& text) {
   char head[32];
   std::snprintf(head, sizeof head, "\nERROR %03d:\n    ", code);
   return head + text + "\n\n";
+}
+
+// A numbered warning without line number or file name.
+inline std::string warning_text(int code, const std::string& text) {
+  char head[32];
+  std::snprintf(head, sizeof head, "\nWARNING %03d:\n    ", code);
+  return head + text + "\n";
+}
+
+// The values STATUS shows; each defaults to the value at start-up.
+struct StatusShown {
+  std::string rules = "(none)";
+  std::string lexicon = "(none)";
+  std::string log = "(none)";
+  std::string comment = ";";
+  std::string limit = "OFF";
+  std::string timing = "OFF";
+  std::string tracing = "0";
+  std::string verbose = "OFF";
+};
+
+// What STATUS writes for `shown`, its closing empty line included.
+inline std::string status_text(const StatusShown& shown = {}) {
+  return "Status of VELDARIN:\n"
+         "    Rules file:   " + shown.rules + "\n"
+         "    Lexicon file: " + shown.lexicon + "\n"
+         "    Log file:     " + shown.log + "\n"
+         "    Comment character is " + shown.comment + "\n"
+         "    Limit is " + shown.limit + "\n"
+         "    Timing is " + shown.timing + "\n"
+         "    Tracing level is " + shown.tracing + "\n"
+         "    Verbose comparison is " + shown.verbose + "\n"
+         "\n";
 }
 
 inline std::string ambiguous(const std::string& word) {

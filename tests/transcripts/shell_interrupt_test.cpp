@@ -42,17 +42,7 @@ TEST(ShellInterrupt, ReturnsToTheLoopAndKeepsTheStateAndTheCommandFile) {
   // Every blank line of the file, and the three console lines.
   EXPECT_EQ(count(t.err, echo("")), static_cast<std::size_t>(kBlankLines) + 3);
   EXPECT_EQ(t.err.find("ERROR 113"), std::string::npos);
-  const std::string ending = echo("status") +
-                             "Status of VELDARIN:\n"
-                             "    Rules file:   (none)\n"
-                             "    Lexicon file: (none)\n"
-                             "    Log file:     (none)\n"
-                             "    Comment character is #\n"
-                             "    Limit is ON\n"
-                             "    Timing is OFF\n"
-                             "    Tracing level is 0\n"
-                             "    Verbose comparison is OFF\n"
-                             "\n" +
+  const std::string ending = echo("status") + status_text({.comment = "#", .limit = "ON"}) +
                              echo("c") + ambiguous("c") + kConsolePrompt;
   ASSERT_GE(t.err.size(), ending.size());
   EXPECT_EQ(t.err.substr(t.err.size() - ending.size()), ending);

@@ -7,63 +7,59 @@
 namespace veldarin::testing {
 namespace {
 
-const std::string kNoFilesLoaded =
-    "Status of VELDARIN:\n"
-    "    Rules file:   (none)\n"
-    "    Lexicon file: (none)\n";
-
-bool starts_with(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
+// STATUS with the given files loaded and every setting at its default.
+std::string status_of(const std::string& rules, const std::string& lexicon) {
+  return status_text({.rules = rules, .lexicon = lexicon});
 }
 
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+const std::string kNothingLoaded = status_of("(none)", "(none)");
+
+std::string rules_not_opened(const std::string& name) {
+  return error_text(200, "Rules file could not be opened: " + name);
 }
+
+const std::string kRulesFirst = error_text(111, "Must load rules before loading lexicon");
 
 TEST(ShellStartup, LexiconWithoutRulesIsRefused) {
   Sandbox box;
   box.write("english.lex", "anything\n");
   const Transcript t = box.run({"-l", "english"}, "status\nquit\n");
-  EXPECT_TRUE(starts_with(t.err, kBanner + echo("LOAD LEXICON english.lex") +
-                                     error_text(111, "Must load rules before loading lexicon") +
-                                     kConsolePrompt + kNoFilesLoaded))
-      << t.err;
+  EXPECT_EQ(t.err, kBanner + echo("LOAD LEXICON english.lex") + kRulesFirst + kConsolePrompt +
+                       kNothingLoaded + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }
 
 TEST(ShellStartup, RulesFileNameGetsTheDefaultType) {
   struct Case {
     std::vector<std::string> args;
-    const char* echoed;
+    const char* name;
   };
   const Case cases[] = {
-      {{"-R", "english"}, "LOAD RULES english.rul"},
-      {{"-r", "english.dat"}, "LOAD RULES english.dat"},
-      {{"-r", "..\\english"}, "LOAD RULES ..\\english.rul"},
-      {{"-r", "lang.d/english"}, "LOAD RULES lang.d/english.rul"},
-      {{"-ra", "-r", "b"}, "LOAD RULES b.rul"},
+      {{"-R", "english"}, "english.rul"},
+      {{"-r", "english.dat"}, "english.dat"},
+      {{"-r", "..\\english"}, "..\\english.rul"},
+      {{"-r", "lang.d/english"}, "lang.d/english.rul"},
+      {{"-ra", "-r", "b"}, "b.rul"},
   };
   for (const Case& c : cases) {
     Sandbox box;
-    // None of the files exists: whatever the reader reports, the name it was
-    // given shows in the echo line, and no rules are loaded.
+    // None of the files exists: the reader names the file it was given, the
+    // one load is echoed once, and no rules are loaded.
     const Transcript t = box.run(c.args, "status\nquit\n");
-    EXPECT_TRUE(starts_with(t.err, kBanner + echo(c.echoed))) << c.echoed << "\n" << t.err;
-    EXPECT_EQ(t.err.find("LOAD RULES", std::string(kBanner).size() + kPrompt.size() + 1), std::string::npos)
-        << c.echoed;
-    EXPECT_NE(t.err.find(kConsolePrompt + kNoFilesLoaded), std::string::npos) << c.echoed;
+    EXPECT_EQ(t.err, kBanner + echo(std::string("LOAD RULES ") + c.name) +
+                         rules_not_opened(c.name) + kConsolePrompt + kNothingLoaded +
+                         kConsolePrompt)
+        << c.name;
     EXPECT_EQ(t.status, 0);
   }
 }
 
 TEST(ShellStartup, LexiconIsRefusedWhenTheRulesFailedToLoad) {
   Sandbox box;
+  box.write("english.lex", "anything\n");
   const Transcript t = box.run({"-r", "missing", "-l", "english"}, "quit\n");
-  EXPECT_TRUE(starts_with(t.err, kBanner + echo("LOAD RULES missing.rul"))) << t.err;
-  EXPECT_TRUE(ends_with(t.err, echo("LOAD LEXICON english.lex") +
-                                   error_text(111, "Must load rules before loading lexicon") +
-                                   kConsolePrompt))
-      << t.err;
+  EXPECT_EQ(t.err, kBanner + echo("LOAD RULES missing.rul") + rules_not_opened("missing.rul") +
+                       echo("LOAD LEXICON english.lex") + kRulesFirst + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }
 
@@ -72,43 +68,31 @@ TEST(ShellStartup, LoadsRulesThenLexiconThenOpensTheCommandFile) {
   box.copy_from_source("examples/english.rul", "english.rul");
   box.write("tiny.lex", "LEXICON INITIAL\ndog # \"dog\"\nEND\n");
   box.write("setup.tak", "status\n");
-  // The order of the options does not change the order of loading.
+  // The order of the options does not change the order of loading, and the
+  // command file is opened without an echo line.
   const Transcript t = box.run({"-t", "setup", "-l", "tiny", "-r", "english"}, "quit\n");
-  EXPECT_TRUE(starts_with(t.err, kBanner + echo("LOAD RULES english.rul"))) << t.err;
-  const std::size_t lexicon_echo = t.err.find(echo("LOAD LEXICON tiny.lex"));
-  EXPECT_NE(lexicon_echo, std::string::npos) << t.err;
-  EXPECT_EQ(t.err.find("ERROR"), std::string::npos) << t.err;
-  EXPECT_TRUE(ends_with(t.err, echo("status") +
-                                   "Status of VELDARIN:\n"
-                                   "    Rules file:   english.rul\n"
-                                   "    Lexicon file: tiny.lex\n"
-                                   "    Log file:     (none)\n"
-                                   "    Comment character is ;\n"
-                                   "    Limit is OFF\n"
-                                   "    Timing is OFF\n"
-                                   "    Tracing level is 0\n"
-                                   "    Verbose comparison is OFF\n"
-                                   "\n" +
-                                   kConsolePrompt))
-      << t.err;
+  EXPECT_EQ(t.err, kBanner + echo("LOAD RULES english.rul") +
+                       "Rules being loaded from english.rul\n" + echo("LOAD LEXICON tiny.lex") +
+                       "Lexicon being loaded from tiny.lex\n" + echo("status") +
+                       status_of("english.rul", "tiny.lex") + kConsolePrompt);
+  EXPECT_EQ(t.status, 0);
+}
+
+TEST(ShellStartup, ALexiconThatFailsLeavesTheRulesLoaded) {
+  Sandbox box;
+  box.copy_from_source("examples/english.rul", "english.rul");
+  const Transcript t = box.run({"-r", "english", "-l", "missing"}, "status\nquit\n");
+  EXPECT_EQ(t.err, kBanner + echo("LOAD RULES english.rul") +
+                       "Rules being loaded from english.rul\n" + echo("LOAD LEXICON missing.lex") +
+                       error_text(300, "Lexicon file could not be opened: missing.lex") +
+                       kConsolePrompt + status_of("english.rul", "(none)") + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }
 
 TEST(ShellStartup, CommentOptionShowsInStatus) {
   Sandbox box;
   const Transcript t = box.run({"-cr", "english"}, "status\nquit\n");
-  EXPECT_EQ(t.err, kBanner + kConsolePrompt +
-                       "Status of VELDARIN:\n"
-                       "    Rules file:   (none)\n"
-                       "    Lexicon file: (none)\n"
-                       "    Log file:     (none)\n"
-                       "    Comment character is r\n"
-                       "    Limit is OFF\n"
-                       "    Timing is OFF\n"
-                       "    Tracing level is 0\n"
-                       "    Verbose comparison is OFF\n"
-                       "\n" +
-                       kConsolePrompt);
+  EXPECT_EQ(t.err, kBanner + kConsolePrompt + status_text({.comment = "r"}) + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }
 
