@@ -19,6 +19,7 @@ class ProgressDots {
       write_screen("\n.");
       room_ = kRowWidth - 1;
     }
+    show_progress();
   }
 
   // Makes the next dot open a new row (after text was printed in full).

@@ -4,10 +4,13 @@
 #include <cstdarg>
 #include <string>
 
+#include <unistd.h>
+
 namespace veldarin {
 namespace {
 
 FILE* open_log = nullptr;  // not owned here: LOG opens it, CLOSE closes it
+bool screen_is_terminal = false;  // set by buffer_screen_output
 
 void vprint_to(FILE* stream, const char* format, va_list args) {
   std::vfprintf(stream, format, args);
@@ -73,7 +76,12 @@ void flush_output() {
 
 void buffer_screen_output() {
   static char buffer[1 << 16];
-  std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+  screen_is_terminal = isatty(STDERR_FILENO) != 0;
+  std::setvbuf(stderr, buffer, screen_is_terminal ? _IOLBF : _IOFBF, sizeof buffer);
+}
+
+void show_progress() {
+  if (screen_is_terminal) std::fflush(stderr);
 }
 
 }  // namespace veldarin

@@ -39,7 +39,12 @@ void print_to(FILE* stream, const char* format, ...) VELDARIN_PRINTF(2, 3);
 void flush_output();
 
 // Gives standard error a large buffer so that long listings and traces are
-// not written one byte at a time.
+// not written one byte at a time; at a terminal the buffer is written out at
+// every end of line, so the user sees each line as soon as it is complete.
 void buffer_screen_output();
+
+// Makes a partial line (such as a row of progress dots) visible at once when
+// the screen is a terminal; does nothing when standard error is redirected.
+void show_progress();
 
 }  // namespace veldarin
