@@ -24,9 +24,31 @@ void report_uncovered_pair(int rule_number, int pair, const Language& language) 
   report_message(801, no_place(), rule_number, static_cast<int>(lexical), static_cast<int>(surface));
 }
 
-}  // namespace
+// Steps with the flat table that compute_feasible_pairs lays out; the same
+// walk as step_by_rule, entry by entry.
+int step_by_table(int pair, RuleState* states, const Language& language) {
+  const std::size_t stride = language.step_stride;
+  const RuleStep* step = language.step_table.data() + static_cast<std::size_t>(pair) * stride;
+  const RuleStep* const end = step + stride;
+  const std::int16_t* const rows = language.step_rows.data();
+  for (; step != end; ++step) {
+    RuleState& state = states[step->rule];
+    // One unsigned test catches a state out of range, a rule already at 0
+    // and an uncovered pair (state_count 0).
+    if (static_cast<unsigned>(state - 1) >= static_cast<unsigned>(step->state_count)) {
+      if (step->row < 0) report_uncovered_pair(step->rule + 1, pair, language);
+      return step->rule + 1;
+    }
+    const RuleState next = rows[step->row + state - 1];
+    state = next;
+    if (next == 0) return step->rule + 1;
+  }
+  return 0;
+}
 
-int step_rules(int pair, RuleState* states, const Language& language) {
+// Steps rule by rule through the column look-up, for a language whose flat
+// table was never laid out (one assembled by hand rather than loaded).
+int step_by_rule(int pair, RuleState* states, const Language& language) {
   const int rule_count = language.rule_count();
   for (int r = 0; r < rule_count; ++r) {
     const Rule& rule = language.rules[static_cast<std::size_t>(r)];
@@ -47,6 +69,15 @@ int step_rules(int pair, RuleState* states, const Language& language) {
     if (next == 0) return r + 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int step_rules(int pair, RuleState* states, const Language& language) {
+  if (language.has_step_table && pair >= 0 && pair < language.feasible_count()) {
+    return step_by_table(pair, states, language);
+  }
+  return step_by_rule(pair, states, language);
 }
 
 int check_final_states(const RuleState* states, const Language& language) {

@@ -10,16 +10,8 @@ namespace veldarin {
 GeneratorTrace::GeneratorTrace(const Language& language, int tracing_level)
     : language_(language), level_(tracing_level) {}
 
-void GeneratorTrace::start(int pair, const RuleState* states) {
-  write_state_line(0, ' ', pair, states, {});
-}
-
-void GeneratorTrace::attempt(int depth, int pair, const RuleState* states, std::string_view output) {
-  write_state_line(depth, ' ', pair, states, output);
-}
-
-void GeneratorTrace::rejection(int depth, const RuleState* stepped, int rule, std::string_view output) {
-  if (!shows_pairs()) return;
+void GeneratorTrace::write_rejection(int depth, const RuleState* stepped, int rule,
+                                     std::string_view output) {
   begin(depth, '-', -1);
   if (level_ >= 3) {
     // Rules after the rejecting one were never offered the pair: their
@@ -33,16 +25,7 @@ void GeneratorTrace::rejection(int depth, const RuleState* stepped, int rule, st
   emit();
 }
 
-void GeneratorTrace::backtrack(int depth, const RuleState* states, std::string_view output) {
-  write_state_line(depth, '<', -1, states, output);
-}
-
-void GeneratorTrace::end_of_input(int depth, const RuleState* states, std::string_view output) {
-  write_state_line(depth, ' ', -1, states, output);
-}
-
-void GeneratorTrace::end_failure(int depth, int rule) {
-  if (!shows_pairs()) return;
+void GeneratorTrace::write_end_failure(int depth, int rule) {
   begin(depth, '-', -1);
   append_verdict("END OF INPUT, FAILED RULE ", rule);
   emit();
@@ -50,7 +33,6 @@ void GeneratorTrace::end_failure(int depth, int rule) {
 
 void GeneratorTrace::write_state_line(int depth, char mark, int pair, const RuleState* states,
                                       std::string_view output) {
-  if (!shows_pairs()) return;
   begin(depth, mark, pair);
   append_states(states, language_.rule_count());
   append_output(output);

@@ -68,6 +68,10 @@ void clear_derived(Language& language) {
   for (auto& pairs : language.pairs_with_lexical) pairs.clear();
   for (auto& pairs : language.pairs_with_surface) pairs.clear();
   language.boundary_pair = -1;
+  language.step_table.clear();
+  language.step_rows.clear();
+  language.step_stride = 0;
+  language.has_step_table = false;
 }
 
 // Returns the distinct pairs named by concrete columns of active rules.
@@ -237,6 +241,40 @@ void index_feasible_pairs(Language& language, const FeasiblePairs& pairs) {
   }
 }
 
+// Lays out the step of every active rule over every feasible pair in one
+// table, so that stepping a pair reads one run of entries instead of going
+// from rule to column to row. Needs the column_of_pair of every active rule.
+void build_step_table(Language& language) {
+  std::vector<std::vector<std::int32_t>> row_of_column(language.rules.size());
+  for (std::size_t r = 0; r < language.rules.size(); ++r) {
+    const Rule& rule = language.rules[r];
+    if (!rule.active) continue;
+    ++language.step_stride;
+    for (const Column& column : rule.columns) {
+      row_of_column[r].push_back(static_cast<std::int32_t>(language.step_rows.size()));
+      language.step_rows.insert(language.step_rows.end(), column.next_state.begin(),
+                                column.next_state.end());
+    }
+  }
+  const auto pair_count = static_cast<std::size_t>(language.feasible_count());
+  language.step_table.reserve(pair_count * language.step_stride);
+  for (std::size_t p = 0; p < pair_count; ++p) {
+    for (std::size_t r = 0; r < language.rules.size(); ++r) {
+      const Rule& rule = language.rules[r];
+      if (!rule.active) continue;
+      const int column = rule.column_of_pair[p];
+      RuleStep step{-1, static_cast<std::int32_t>(r), 0};
+      if (column >= 0) {
+        const auto c = static_cast<std::size_t>(column);
+        step.row = row_of_column[r][c];
+        step.state_count = static_cast<std::int32_t>(rule.columns[c].next_state.size());
+      }
+      language.step_table.push_back(step);
+    }
+  }
+  language.has_step_table = true;
+}
+
 }  // namespace
 
 void compute_feasible_pairs(Language& language) {
@@ -256,6 +294,7 @@ void compute_feasible_pairs(Language& language) {
   index_feasible_pairs(language, pairs);
   language.feasible_lexical = std::move(pairs.lexical);
   language.feasible_surface = std::move(pairs.surface);
+  build_step_table(language);
 }
 
 }  // namespace veldarin

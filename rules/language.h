@@ -62,6 +62,16 @@ struct Rule {
   std::vector<std::int16_t> column_of_pair;
 };
 
+// One rule's part in the step over one feasible pair: the rule's index, its
+// number of states, and where the row of next states of the column that
+// stands for the pair starts in Language::step_rows, or -1 when no column
+// does (then `state_count` is 0 as well).
+struct RuleStep {
+  std::int32_t row;
+  std::int32_t rule;
+  std::int32_t state_count;
+};
+
 struct Language {
   std::optional<std::string> alphabet;  // absent while no rules are loaded
   unsigned char null_symbol = 0;        // 0: not declared
@@ -82,6 +92,17 @@ struct Language {
   std::array<std::vector<PairIndex>, 256> pairs_with_lexical;
   std::array<std::vector<PairIndex>, 256> pairs_with_surface;
   PairIndex boundary_pair = -1;         // index of BOUNDARY:BOUNDARY, or -1
+
+  // Derived with the feasible pairs so that a step walks one contiguous
+  // array: the entries of pair p are step_table[p * step_stride] onwards,
+  // one per active rule in rule order, and step_rows holds the next-state
+  // rows of every column of the active rules back to back. Empty (and
+  // has_step_table false) until compute_feasible_pairs has run; stale, like
+  // column_of_pair, once the rules change without it running again.
+  std::vector<RuleStep> step_table;
+  std::vector<std::int16_t> step_rows;
+  std::size_t step_stride = 0;          // number of active rules
+  bool has_step_table = false;
 
   // Membership in the alphabet, derived from `alphabet`.
   std::array<bool, 256> alphabetic{};
