@@ -38,7 +38,8 @@ struct Frame {
   SublexiconIndex sublexicon = kNone;
   NodeIndex node = kNone;
   long count = 0;                  // results found at and below this frame
-  EntryIndex entry = kNone;        // the entry being tried
+  std::uint32_t entry = 0;         // the packed entry being tried
+  std::uint32_t entry_end = 0;     // past the node's last packed entry
   std::size_t member = 0;          // next member of that entry's continuation
   std::size_t pair_slot = 0;       // next pair of the pair list being tried
   Phase phase = Phase::Start;
@@ -48,15 +49,39 @@ struct Frame {
 
 const std::vector<PairIndex> kNoPairs;
 
+// The search's buffers. They outlive a call, so that after the first few
+// words a run of calls allocates for its results alone; every call starts
+// them afresh.
+struct SearchBuffers {
+  std::vector<Frame> frames;
+  std::vector<RuleState> states;  // row d: base vector of frame d
+  std::string lexical;            // the lexical form, NULL symbols of insertions included
+  std::string gloss;              // the glosses of the entries passed, run together
+  std::string line;               // the trace line being built
+};
+
+// Returns the one set of buffers; the search never runs inside itself.
+SearchBuffers& search_buffers() {
+  static SearchBuffers buffers;
+  return buffers;
+}
+
 class Recognizer {
  public:
-  Recognizer(std::string_view form, const Language& language, bool limit, int tracing_level)
+  Recognizer(std::string_view form, const Language& language, bool limit, int tracing_level,
+             SearchBuffers& buffers)
       : form_(form),
         language_(language),
         lexicon_(*language.lexicon),
+        trees_(language.lexicon->packed),
         limit_(limit),
         level_(tracing_level),
-        rule_count_(static_cast<std::size_t>(language.rule_count())) {}
+        rule_count_(static_cast<std::size_t>(language.rule_count())),
+        frames_(buffers.frames),
+        states_(buffers.states),
+        lexical_(buffers.lexical),
+        gloss_(buffers.gloss),
+        line_(buffers.line) {}
 
   ResultList run();
 
@@ -70,8 +95,8 @@ class Recognizer {
   bool try_surface_pairs(std::size_t depth);
   bool try_null_entry(std::size_t depth);
   void child_returned(std::size_t depth, const Frame& child);
-  void enter_member(std::size_t depth, const LexicalEntry& entry, SublexiconIndex member);
-  void end_word(std::size_t depth, const LexicalEntry& entry);
+  void enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member);
+  void end_word(std::size_t depth, std::uint32_t entry);
   bool step_pair(std::size_t depth, int pair);
   void push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
                   SublexiconIndex sublexicon);
@@ -109,19 +134,20 @@ class Recognizer {
   void trace_not_matched(std::size_t position, unsigned char lexical, unsigned char surface,
                          SublexiconIndex sublexicon);
 
-  const std::string form_;
+  const std::string_view form_;  // the caller's, for the call
   const Language& language_;
   const Lexicon& lexicon_;
+  const PackedTrees& trees_;
   const bool limit_;
   const int level_;
   const std::size_t rule_count_;
 
   ResultList results_;
-  std::vector<Frame> frames_;
-  std::vector<RuleState> states_;  // row d: base vector of frame d
-  std::string lexical_;            // the lexical form, NULL symbols of insertions included
-  std::string gloss_;              // the glosses of the entries passed, run together
-  std::string line_;               // the trace line being built
+  std::vector<Frame>& frames_;
+  std::vector<RuleState>& states_;  // row d: base vector of frame d
+  std::string& lexical_;            // the lexical form, NULL symbols of insertions included
+  std::string& gloss_;              // the glosses of the entries passed, run together
+  std::string& line_;               // the trace line being built
   bool loop_cut_ = false;          // a path came back to a configuration it had
 };
 
@@ -139,9 +165,9 @@ ResultList Recognizer::run() {
   }
   if (level_ >= 1) trace_entering(lexicon_.initial);
   lexical_.assign(255, '\0');
-  gloss_.reserve(255);
+  gloss_.clear();
   search(lexicon_.initial);
-  if (loop_cut_) report_message(805, no_place(), form_.c_str());
+  if (loop_cut_) report_message(805, no_place(), std::string(form_).c_str());
   return std::move(results_);
 }
 
@@ -157,10 +183,9 @@ void Recognizer::search(SublexiconIndex start) {
     check_interrupt();
     const std::size_t depth = frames_.size() - 1;
     if (advance(depth)) continue;
-    const Frame finished = frames_.back();
+    if (depth == 0) return;
+    child_returned(depth - 1, frames_[depth]);
     frames_.pop_back();
-    if (frames_.empty()) return;
-    child_returned(frames_.size() - 1, finished);
   }
 }
 
@@ -206,7 +231,8 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
     loop_cut_ = true;
     return false;
   }
-  frame.entry = lexicon_.node(frame.node).first_entry;
+  frame.entry = trees_.entries_begin(frame.node);
+  frame.entry_end = trees_.entries_end(frame.node);
   frame.member = 0;
   frame.phase = Phase::Entries;
   return true;
@@ -234,23 +260,22 @@ bool Recognizer::repeats_configuration(std::size_t depth) const {
 // their alternation, or ending the word when the input is used up.
 bool Recognizer::try_entries(std::size_t depth) {
   Frame& frame = frames_[depth];
-  while (frame.entry != kNone) {
-    const LexicalEntry& entry = lexicon_.entry(frame.entry);
-    if (entry.continuation != kNone) {
-      const auto& members =
-          lexicon_.alternations[static_cast<std::size_t>(entry.continuation)].members;
+  while (frame.entry != frame.entry_end) {
+    const AlternationIndex continuation = trees_.entries[frame.entry].continuation;
+    if (continuation != kNone) {
+      const auto& members = lexicon_.alternations[static_cast<std::size_t>(continuation)].members;
       if (frame.member < members.size()) {
-        enter_member(depth, entry, members[frame.member++]);
+        enter_member(depth, frame.entry, members[frame.member++]);
         return true;
       }
     } else if (frame.position == form_.size()) {
-      end_word(depth, entry);
+      end_word(depth, frame.entry);
     }
     if (limit_reached(frame)) {
       frame.phase = Phase::Done;
       return false;
     }
-    frame.entry = entry.next;
+    ++frame.entry;
     frame.member = 0;
   }
   frame.phase = Phase::Deletions;
@@ -258,13 +283,12 @@ bool Recognizer::try_entries(std::size_t depth) {
   return false;
 }
 
-void Recognizer::enter_member(std::size_t depth, const LexicalEntry& entry,
-                              SublexiconIndex member) {
+void Recognizer::enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member) {
   Frame& frame = frames_[depth];
   frame.continued = true;
   if (level_ >= 1) trace_entering(member);
   fresh_trial(depth);
-  gloss_.append(entry.gloss);
+  gloss_.append(trees_.gloss(entry));
   frame.pending = Pending::Member;
   push_child(frame.position, frame.lexical_length,
              lexicon_.sublexicons[static_cast<std::size_t>(member)].root, member);
@@ -272,7 +296,7 @@ void Recognizer::enter_member(std::size_t depth, const LexicalEntry& entry,
 
 // Ends the word at a BOUNDARY entry: the final BOUNDARY pair, then the test
 // that every active rule is in a final state.
-void Recognizer::end_word(std::size_t depth, const LexicalEntry& entry) {
+void Recognizer::end_word(std::size_t depth, std::uint32_t entry) {
   const std::size_t length = frames_[depth].lexical_length;
   RuleState* trial = fresh_trial(depth);
   if (language_.boundary_pair >= 0) {
@@ -292,7 +316,7 @@ void Recognizer::end_word(std::size_t depth, const LexicalEntry& entry) {
   }
   Frame& frame = frames_[depth];
   ++frame.count;
-  gloss_.append(entry.gloss);
+  gloss_.append(trees_.gloss(entry));
   add_result(std::string_view(lexical_.data(), length), gloss_, results_, language_.null_symbol,
              level_);
   gloss_.resize(frame.gloss_length);
@@ -307,7 +331,7 @@ bool Recognizer::try_deletions(std::size_t depth) {
   while (frame.pair_slot < pairs.size()) {
     const int pair = pairs[frame.pair_slot++];
     const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
-    const NodeIndex next = child_for(lexicon_.node(frame.node), lexical);
+    const NodeIndex next = trees_.child(frame.node, lexical);
     if (next == kNone) {
       if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, null, frame.sublexicon);
       continue;
@@ -336,7 +360,7 @@ bool Recognizer::try_surface_pairs(std::size_t depth) {
       const int pair = pairs[frame.pair_slot++];
       const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
       const bool inserted = language_.is_null(lexical);
-      NodeIndex next = child_for(lexicon_.node(frame.node), lexical);
+      NodeIndex next = trees_.child(frame.node, lexical);
       if (next == kNone && !(inserted && !frame.continued)) {
         if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, surface, frame.sublexicon);
         continue;
@@ -358,7 +382,7 @@ bool Recognizer::try_surface_pairs(std::size_t depth) {
 bool Recognizer::try_null_entry(std::size_t depth) {
   Frame& frame = frames_[depth];
   frame.phase = Phase::Done;
-  const NodeIndex next = child_for(lexicon_.node(frame.node), language_.null_symbol);
+  const NodeIndex next = trees_.child(frame.node, language_.null_symbol);
   if (next == kNone) return false;
   if (level_ >= 2) trace_accepting_null_entry(frame.sublexicon);
   fresh_trial(depth);
@@ -553,7 +577,12 @@ ResultList recognize(std::string_view form, const Language& language, bool limit
     report_message(804, no_place());
     return {};
   }
-  Recognizer recognizer(form, language, limit, tracing_level);
+  // The search walks the packed trees, which every successful load builds.
+  if (!language.lexicon->frozen) {
+    report_message(802, no_place());
+    return {};
+  }
+  Recognizer recognizer(form, language, limit, tracing_level, search_buffers());
   return recognizer.run();
 }
 

@@ -1,8 +1,10 @@
 // The lexicon part of the language: alternations, sublexicons and their
-// letter trees of lexical entries. The Lexicon record owns all of it; every
+// letter trees of lexical entries, built while loading and then frozen into
+// packed arrays for the recognizer. The Lexicon record owns all of it; every
 // reference inside it is an index, so it stays valid while the tables grow.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,27 +44,109 @@ struct LexicalEntry {
   EntryIndex next = kNone;                // next entry at the same node, file order
 };
 
-// One node of a letter tree: the path from the root spells a prefix of forms.
-// `letters` and `children` run in parallel, in order of first insertion.
+// One node of a letter tree while it is being built: the path from the root
+// spells a prefix of forms. Its children's letters and indices sit in one
+// block of the lexicon's build pools, in order of first insertion; a full
+// block moves to the end of the pools with twice the room.
 struct LetterNode {
-  std::string letters;               // the children's characters, each once
-  std::vector<NodeIndex> children;   // children[k] is reached by letters[k]
+  std::uint32_t block = 0;           // offset of the children's block in the build pools
+  std::uint16_t child_count = 0;     // children in use, at most 256
+  std::uint16_t block_size = 0;      // room in the block
   EntryIndex first_entry = kNone;    // entries whose form ends here, file order
   EntryIndex last_entry = kNone;     // for appending in constant time
+};
+
+// One node of a frozen letter tree, sized for the recognizer's walk: its
+// children are the nodes first_child .. first_child + child_count - 1, and
+// its entries the packed entries from first_entry up to the next node's.
+struct PackedNode {
+  NodeIndex first_child = 0;
+  std::uint32_t first_entry = 0;     // into PackedTrees::entries
+  std::uint16_t child_count = 0;
+  static constexpr std::size_t kInlineLetters = 6;
+  char letters[kInlineLetters] = {};  // the first children's letters, copied for the walk
+};
+
+// The fields of an entry the recognizer reads; the gloss ends where the next
+// packed entry's begins.
+struct PackedEntry {
+  AlternationIndex continuation = kNone;  // kNone: the BOUNDARY symbol
+  std::uint32_t gloss_begin = 0;          // into PackedTrees::glosses
+};
+
+// Every letter tree of a loaded lexicon in three flat arrays. Each tree's
+// nodes are laid out so that a node's children are adjacent, and a node's
+// entries are adjacent in file order; both end with a sentinel record.
+struct PackedTrees {
+  std::vector<PackedNode> nodes;       // every node, then a sentinel
+  std::string letters;                 // letters[n]: the character that leads to node n
+  std::vector<PackedEntry> entries;    // node by node, then a sentinel
+  std::vector<EntryIndex> entry_ids;   // packed entry -> its LexicalEntry
+  std::string glosses;                 // the entries' glosses run together
+
+  // Returns the child of `node` reached by `c`, or kNone; never for NUL.
+  // O(number of children), a plain loop over at most 256 bytes.
+  NodeIndex child(NodeIndex node, unsigned char c) const {
+    const PackedNode& record = nodes[static_cast<std::size_t>(node)];
+    if (c == '\0') return kNone;
+    const std::size_t count = record.child_count;
+    const char* letters_of = count <= PackedNode::kInlineLetters
+                                 ? record.letters
+                                 : letters.data() + record.first_child;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (static_cast<unsigned char>(letters_of[k]) == c) {
+        return record.first_child + static_cast<NodeIndex>(k);
+      }
+    }
+    return kNone;
+  }
+  std::uint32_t entries_begin(NodeIndex node) const {
+    return nodes[static_cast<std::size_t>(node)].first_entry;
+  }
+  std::uint32_t entries_end(NodeIndex node) const {
+    return nodes[static_cast<std::size_t>(node) + 1].first_entry;
+  }
+  std::string_view gloss(std::uint32_t entry) const {
+    return std::string_view(glosses).substr(entries[entry].gloss_begin,
+                                            entries[entry + 1].gloss_begin - entries[entry].gloss_begin);
+  }
+};
+
+// A look at one node, built or frozen alike: its letters, its entries and a
+// way to its children. It refers into the lexicon and lives no longer.
+struct NodeView {
+  std::string_view letters;           // the children's characters, each once
+  EntryIndex first_entry = kNone;     // entries whose form ends here, file order
+  EntryIndex last_entry = kNone;
+  const NodeIndex* children = nullptr;  // built tree: children[k] is reached by letters[k]
+  NodeIndex first_child = kNone;        // frozen tree: child k is first_child + k
+
+  NodeIndex child(std::size_t k) const {
+    return children != nullptr ? children[k] : first_child + static_cast<NodeIndex>(k);
+  }
 };
 
 struct Lexicon {
   std::vector<Alternation> alternations;  // order of first declaration
   std::vector<Sublexicon> sublexicons;    // order in which names were first used
   SublexiconIndex initial = kNone;        // the INITIAL sublexicon once loaded
-  std::vector<LetterNode> nodes;          // every node of every letter tree
   std::vector<LexicalEntry> entries;      // every entry, in file order
+
+  // The trees while they are built; emptied by freeze_lexicon.
+  std::vector<LetterNode> nodes;          // every node of every letter tree
+  std::vector<NodeIndex> child_pool;      // children's blocks
+  std::string letter_pool;                // their letters, in parallel
+
+  // The trees once frozen; then Sublexicon::root indexes packed.nodes.
+  bool frozen = false;
+  PackedTrees packed;
 
   // Name indices for loading large lexicons; they mirror the two tables.
   std::unordered_map<std::string, AlternationIndex> alternation_by_name;
   std::unordered_map<std::string, SublexiconIndex> sublexicon_by_name;
 
-  const LetterNode& node(NodeIndex index) const { return nodes[index]; }
+  // Returns a view of node `index`, built or frozen.
+  NodeView node(NodeIndex index) const;
   const LexicalEntry& entry(EntryIndex index) const { return entries[index]; }
 };
 
@@ -95,19 +179,31 @@ void append_entry(Lexicon& lexicon, NodeIndex node, EntryIndex entry);
 
 // Files `entry` under the characters of `form` (at most `max_depth` of them)
 // in the tree at `root` (kNone for an empty tree), creating the missing
-// nodes, and returns the root. O(length of the form).
+// nodes, and returns the root. Only before freeze_lexicon. O(length of the
+// form times the children per node).
 NodeIndex insert_form(Lexicon& lexicon, NodeIndex root, std::string_view form, EntryIndex entry,
                       CombineStep combine, int max_depth);
 
 // Returns the position of `c` in `letters`, or -1 when it is absent. The NUL
-// character is never found.
-int letter_index(std::string_view letters, unsigned char c);
+// character is never found. A plain loop: letter strings are short.
+inline int letter_index(std::string_view letters, unsigned char c) {
+  if (c == '\0') return -1;
+  for (std::size_t k = 0; k < letters.size(); ++k) {
+    if (static_cast<unsigned char>(letters[k]) == c) return static_cast<int>(k);
+  }
+  return -1;
+}
 
 // Returns the child of `node` reached by `c`, or kNone.
-inline NodeIndex child_for(const LetterNode& node, unsigned char c) {
+inline NodeIndex child_for(const NodeView& node, unsigned char c) {
   const int k = letter_index(node.letters, c);
-  return k < 0 ? kNone : node.children[k];
+  return k < 0 ? kNone : node.child(static_cast<std::size_t>(k));
 }
+
+// Lays the built letter trees out as packed trees for the recognizer and
+// releases the build tables; the orders of letters and entries stay. Call it
+// once, when every entry has been filed. O(nodes + entries).
+void freeze_lexicon(Lexicon& lexicon);
 
 // Hands the first entry of every node that has entries to `visit`, in
 // preorder: a node's entries, then its children in the order of `letters`.

@@ -182,6 +182,7 @@ bool LexiconFileReader::finish() {
     report_message(313, no_place());
     return false;
   }
+  freeze_lexicon(*lexicon_);
   return true;
 }
 
