@@ -15,6 +15,7 @@
 #include "shell/arguments.h"
 #include "shell/keywords.h"
 #include "shell/tokenizer.h"
+#include "support/file_handle.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -22,11 +23,6 @@
 
 namespace veldarin {
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<FILE, FileCloser>;
 
 using Engine = ResultList (*)(std::string_view form, const Language& language, bool limit,
                               int tracing_level);
@@ -334,7 +330,7 @@ void compare_command() {
   const char* file_word = next_token(nullptr, command_delimiters);
   if (usage_requested(file_word, mode->usage)) return;
   const std::string file_name = *default_file_name(file_word, mode->default_name, mode->default_type);
-  InputFile file(std::fopen(file_name.c_str(), "r"));
+  FileHandle file(std::fopen(file_name.c_str(), "r"));
   if (!file) {
     report_message(109, no_place(), file_name.c_str(), mode->command_name);
     return;

@@ -18,6 +18,7 @@
 #include "shell/arguments.h"
 #include "shell/keywords.h"
 #include "shell/tokenizer.h"
+#include "support/file_handle.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -42,11 +43,6 @@ const BatchMode kFileGenerate{"FILE GENERATE",
 const BatchMode kFileRecognize{"FILE RECOGNIZE",
                                "FILE RECOGNIZE <infile> [<outfile>] (no default filename or type)",
                                recognize};
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<FILE, FileCloser>;
 
 // The output file of a running FILE command. It stays recorded in the
 // settings while it is written, so that the interrupt handling can close it;
@@ -143,7 +139,7 @@ void run_batch(const BatchMode& mode) {
   const std::optional<std::string> output_name =
       output_word ? std::optional<std::string>(output_word) : std::nullopt;
 
-  InputFile input(std::fopen(input_name.c_str(), "r"));
+  FileHandle input(std::fopen(input_name.c_str(), "r"));
   if (!input) {
     report_message(109, no_place(), input_name.c_str(), mode.command_name);
     return;

@@ -13,6 +13,7 @@
 
 #include "lexicon/lexicon.h"
 #include "shell/arguments.h"
+#include "support/file_handle.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -20,11 +21,6 @@
 
 namespace veldarin {
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 bool is_keyword(const char* word) {
   return word != nullptr &&

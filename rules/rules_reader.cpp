@@ -11,6 +11,7 @@
 #include <string>
 
 #include "rules/feasible_pairs.h"
+#include "support/file_handle.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -99,11 +100,6 @@ constexpr SymbolDeclaration kAnyDeclaration{
 constexpr SymbolDeclaration kBoundaryDeclaration{
     "reading BOUNDARY symbol", 216, 217, 218, 219, 220,
     &Language::boundary_symbol, &Language::null_symbol, &Language::any_symbol};
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // Reads one rules file into `language`. Every read_* function returns false
 // once it has reported an error; the caller then empties the rules part.

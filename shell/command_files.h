@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "support/file_handle.h"
+
 namespace veldarin {
 
 class CommandFileStack {
@@ -34,11 +36,8 @@ class CommandFileStack {
   void clear();
 
  private:
-  struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-  };
   struct Entry {
-    std::unique_ptr<FILE, FileCloser> file;
+    FileHandle file;
     long line_counter = 0;  // kept by read_line
     bool ended = false;     // read_line has met the end
   };
