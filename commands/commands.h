@@ -1,6 +1,6 @@
 // Entry points of the user commands, called by the dispatcher once the
 // command word is found. Commands that read their own words continue on the
-// command line with next_token(nullptr, command_delimiters).
+// command line with next_command_word().
 #pragma once
 
 namespace veldarin {
@@ -27,5 +27,10 @@ void system_command(const char* text);    // SYSTEM, "!"
 // derives the feasible pairs again. Rules switched before a bad word stay
 // switched.
 void set_rules_active(const char* first_number, bool active);
+
+// Returns the number of the loaded rule that the leading digits of `word`
+// spell, or 0 when they spell none (no digit, 0, or past the last rule).
+// Long digit runs cannot overflow.
+int rule_number_of(const char* word);
 
 }  // namespace veldarin

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "commands/commands.h"
+#include "commands/process.h"
 #include "commands/progress_dots.h"
 #include "commands/settings.h"
 #include "commands/timing.h"
@@ -24,9 +25,6 @@
 namespace veldarin {
 namespace {
 
-using Engine = ResultList (*)(std::string_view form, const Language& language, bool limit,
-                              int tracing_level);
-
 // One line of a test file split at its first word.
 struct SplitLine {
   std::string_view first_word;  // empty for a blank line
@@ -41,11 +39,6 @@ SplitLine split_first_word(const char* line) {
   const char* rest = end;
   while (*rest != '\0' && is_white(static_cast<unsigned char>(*rest))) ++rest;
   return {std::string_view(start, static_cast<std::size_t>(end - start)), std::string_view(rest)};
-}
-
-ResultList run_engine(Engine engine, std::string_view form) {
-  const Settings& current = settings();
-  return engine(form, language(), current.limit, current.tracing_level);
 }
 
 // Prints a GENERATE or RECOGNIZE group whose results disagree with the file.
@@ -89,7 +82,6 @@ void compare_groups(FILE* file, Engine engine) {
     const std::string input(split.first_word);
     const long number = line_counter;
     ResultList results = run_engine(engine, input);
-    for (Result& result : results) result.matched = false;
     ExpectedList expected = read_expected_forms(file, line_counter);
     for (ExpectedForm& form : expected) mark_first_match(form, results);
     if (!current.verbose && count_disagreements(expected, results) == 0 && !results.empty()) {
@@ -102,9 +94,6 @@ void compare_groups(FILE* file, Engine engine) {
   if (current.timing) stop_timer();
   write_screen("\n");
 }
-
-void compare_generate(FILE* file) { compare_groups(file, generate); }
-void compare_recognize(FILE* file) { compare_groups(file, recognize); }
 
 // Tallies of a PAIRS run. Wide enough for files of any practical size.
 struct PairTotals {
@@ -247,10 +236,10 @@ const CompareMode* find_mode(int code) {
 void run_mode(const CompareMode& mode, FILE* file, const std::string& file_name) {
   switch (mode.code) {
     case KW_GENERATE:
-      compare_generate(file);
+      compare_groups(file, generate);
       break;
     case KW_RECOGNIZE:
-      compare_recognize(file);
+      compare_groups(file, recognize);
       break;
     default:
       compare_pairs(file, file_name);
@@ -322,12 +311,12 @@ void print_compare_line(const std::optional<CompareRecord>& record, const char* 
 }
 
 void compare_command() {
-  char* keyword = next_token(nullptr, command_delimiters);
+  char* keyword = next_command_word();
   const int code = lookup_command_keyword(keyword, compare_table, "[FILE] COMPARE",
                                           "Type HELP [FILE] COMPARE for more help");
   const CompareMode* mode = find_mode(code);
   if (mode == nullptr) return;
-  const char* file_word = next_token(nullptr, command_delimiters);
+  const char* file_word = next_command_word();
   if (usage_requested(file_word, mode->usage)) return;
   const std::string file_name = *default_file_name(file_word, mode->default_name, mode->default_type);
   FileHandle file(std::fopen(file_name.c_str(), "r"));

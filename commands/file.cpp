@@ -27,9 +27,6 @@
 namespace veldarin {
 namespace {
 
-using Engine = ResultList (*)(std::string_view form, const Language& language, bool limit,
-                              int tracing_level);
-
 // What differs between FILE GENERATE and FILE RECOGNIZE.
 struct BatchMode {
   const char* command_name;
@@ -104,12 +101,11 @@ void open_output(const BatchMode& mode, FILE* input, const std::string& name, Re
 // Runs the engine on one form and writes the form and its results to the
 // output, with a progress dot when the output is a file, and to the log.
 void process_form(const BatchMode& mode, const char* form, FILE* output, ProgressDots& dots) {
-  const Settings& current = settings();
   write_to(output, form);
   write_to(output, "\n");
   write_log(form);
   write_log("\n");
-  const ResultList results = mode.engine(form, language(), current.limit, current.tracing_level);
+  const ResultList results = run_engine(mode.engine, form);
   print_result_list(results, output);
   if (output != stderr) dots.dot();
   if (log_file() != nullptr) print_result_list(results, log_file());
@@ -127,8 +123,8 @@ void process_input(const BatchMode& mode, FILE* input, FILE* output) {
 }
 
 void run_batch(const BatchMode& mode) {
-  const char* input_word = next_token(nullptr, command_delimiters);
-  const char* output_word = next_token(nullptr, command_delimiters);
+  const char* input_word = next_command_word();
+  const char* output_word = next_command_word();
   if (input_word == nullptr) {
     report_message(108, no_place(), mode.command_name);
     return;
@@ -159,7 +155,7 @@ void run_batch(const BatchMode& mode) {
 }  // namespace
 
 void file_command() {
-  char* keyword = next_token(nullptr, command_delimiters);
+  char* keyword = next_command_word();
   switch (lookup_command_keyword(keyword, file_table, "FILE", "Type HELP FILE for more help")) {
     case KW_COMPARE:
       compare_command();

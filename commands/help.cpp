@@ -387,12 +387,10 @@ const char* find_help_text(int command, int keyword) {
   return nullptr;
 }
 
-char* next_word() { return next_token(nullptr, command_delimiters); }
-
 // Shows the help for the next word under `topic`; a keyword that is a topic
 // of its own (COMPARE under FILE) hands over to that topic.
 void help_on_keyword(const KeywordTopic& topic) {
-  char* word = next_word();
+  char* word = next_command_word();
   const int code = lookup_keyword(word, topic.keywords, "");
   switch (code) {
     case LOOKUP_MISSING:
@@ -469,7 +467,7 @@ const KeywordTopic* keyword_topic(int command) {
 
 void help_command() {
   write_screen("\n");
-  help_on_command(next_word());
+  help_on_command(next_command_word());
   write_screen("\n");
 }
 

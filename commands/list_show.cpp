@@ -20,8 +20,6 @@ namespace {
 // Pairs shown side by side in one block of LIST PAIRS.
 constexpr int kPairsPerBlock = 39;
 
-char* next_word() { return next_token(nullptr, command_delimiters); }
-
 int as_int(char c) { return static_cast<int>(static_cast<unsigned char>(c)); }
 
 void print_rule_line(int number, const Rule& rule) {
@@ -66,18 +64,6 @@ void show_rule(int number) {
   }
 }
 
-// Returns the rule number that `word` begins with, or 0 when it begins with
-// no digit or names no loaded rule. Long digit runs cannot overflow.
-int rule_number_of(const char* word) {
-  const long rule_count = language().rule_count();
-  long number = 0;
-  for (const char* p = word; *p >= '0' && *p <= '9'; ++p) {
-    number = number * 10 + (*p - '0');
-    if (number > rule_count) return 0;
-  }
-  return static_cast<int>(number);
-}
-
 void show_rule_command(const char* word) {
   if (usage_requested(word, "SHOW RULE rule_number (no default)")) return;
   if (word == nullptr) {
@@ -100,7 +86,7 @@ void show_lexicon_command(const char* word) {
 }  // namespace
 
 void list_command() {
-  switch (lookup_command_keyword(next_word(), list_table, "LIST", "Type HELP LIST for more help")) {
+  switch (lookup_command_keyword(next_command_word(), list_table, "LIST", "Type HELP LIST for more help")) {
     case KW_LEXICON:
       list_lexicon();
       break;
@@ -116,17 +102,17 @@ void list_command() {
 }
 
 void show_command() {
-  char* keyword = next_word();
+  char* keyword = next_command_word();
   if (keyword == nullptr) {
     show_status();
     return;
   }
   switch (lookup_command_keyword(keyword, show_table, "SHOW", "Type HELP SHOW for more help")) {
     case KW_LEXICON:
-      show_lexicon_command(next_word());
+      show_lexicon_command(next_command_word());
       break;
     case KW_RULES:
-      show_rule_command(next_word());
+      show_rule_command(next_command_word());
       break;
     case KW_STATUS:
       show_status();

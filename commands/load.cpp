@@ -17,8 +17,6 @@
 namespace veldarin {
 namespace {
 
-const char* next_word() { return next_token(nullptr, command_delimiters); }
-
 void load_rules_file(const char* argument) {
   if (usage_requested(argument,
                       "LOAD RULES [<file>] (default name is rules.rul, default type is .rul)")) {
@@ -40,17 +38,15 @@ void load_lexicon_file(const char* argument) {
     return;
   }
   Settings& current = settings();
-  if (current.lexicon_file_name) {
-    free_lexicon(language());
-    current.lexicon_file_name.reset();
-  }
+  // The old lexicon is gone from here on, so a failed load leaves none.
+  free_lexicon(language());
+  current.lexicon_file_name.reset();
   // A lexicon's forms are checked against the alphabet of the loaded rules.
   if (!current.rules_file_name) {
     report_message(111, no_place());
     return;
   }
   std::optional<std::string> name = default_file_name(argument, "lexicon.lex", ".lex");
-  free_lexicon(language());
   if (load_lexicon(name->c_str(), language(), current.comment_char) >= 0) {
     current.lexicon_file_name = std::move(name);
   }
@@ -59,13 +55,13 @@ void load_lexicon_file(const char* argument) {
 }  // namespace
 
 void load_command() {
-  char* keyword = next_token(nullptr, command_delimiters);
+  char* keyword = next_command_word();
   switch (lookup_command_keyword(keyword, load_table, "LOAD", "Type HELP LOAD for more help")) {
     case KW_RULES:
-      load_rules_file(next_word());
+      load_rules_file(next_command_word());
       break;
     case KW_LEXICON:
-      load_lexicon_file(next_word());
+      load_lexicon_file(next_command_word());
       break;
     default:
       break;  // already reported, or listed

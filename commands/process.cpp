@@ -16,9 +16,6 @@
 namespace veldarin {
 namespace {
 
-using Engine = ResultList (*)(std::string_view form, const Language& language, bool limit,
-                              int tracing_level);
-
 // Characters the sub-prompt keeps of a typed line.
 constexpr std::size_t kFormAreaSize = 255;
 
@@ -28,7 +25,7 @@ void process_form(Engine engine, const char* form) {
   const Settings& current = settings();
   print_log("%s\n", form);
   if (current.timing) start_timer();
-  const ResultList results = engine(form, language(), current.limit, current.tracing_level);
+  const ResultList results = run_engine(engine, form);
   if (current.timing) stop_timer();
   if (FILE* log = log_file()) print_result_list(results, log);
   print_result_list(results, stderr);
@@ -61,6 +58,11 @@ void run_command(Engine engine, const char* form, const char* prompt) {
 void generate_command(const char* form) { run_command(generate, form, "generator>>"); }
 
 void recognize_command(const char* form) { run_command(recognize, form, "recognizer>>"); }
+
+ResultList run_engine(Engine engine, std::string_view form) {
+  const Settings& current = settings();
+  return engine(form, language(), current.limit, current.tracing_level);
+}
 
 void print_result_list(const ResultList& results, FILE* stream) {
   if (results.empty()) {

@@ -15,29 +15,15 @@
 namespace veldarin {
 namespace {
 
-char* next_word() { return next_token(nullptr, command_delimiters); }
-
 bool begins_with_digit(const char* word) {
   const unsigned char first = static_cast<unsigned char>(word[0]);
   return first >= '0' && first <= '9';
 }
 
-// Returns the number that the leading digits of `word` spell when it lies in
-// 1..`highest`, or 0 otherwise. Digits beyond the highest rule number only
-// push the value further out of range, so no value can overflow.
-int leading_number_within(const char* word, int highest) {
-  long value = 0;
-  for (const char* p = word; begins_with_digit(p); ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > highest) return 0;
-  }
-  return static_cast<int>(value);
-}
-
 // Reads ON or OFF for the command named `command`; reports every other
 // outcome and returns false then.
 bool read_on_off(const char* command, bool& value) {
-  const int code = lookup_command_keyword(next_word(), on_off_table, command, nullptr);
+  const int code = lookup_command_keyword(next_command_word(), on_off_table, command, nullptr);
   if (code != KW_ON && code != KW_OFF) return false;
   value = code == KW_ON;
   return true;
@@ -49,7 +35,7 @@ void set_flag(bool& flag, const char* command) {
 }
 
 void set_comment() {
-  const char* word = next_word();
+  const char* word = next_command_word();
   if (word == nullptr) {
     report_message(104, no_place(), "SET COMMENT");
     return;
@@ -68,7 +54,7 @@ int tracing_level_named(const char* word) {
 }
 
 void set_tracing() {
-  char* word = next_word();
+  char* word = next_command_word();
   switch (lookup_keyword(word, on_off_table, nullptr)) {
     case LOOKUP_MISSING:
       report_message(103, no_place(), "SET TRACING");
@@ -104,7 +90,7 @@ bool names_all_rules(const char* word) {
 void set_rules() {
   bool active = false;
   if (!read_on_off("SET RULES", active)) return;
-  char* word = next_word();
+  char* word = next_command_word();
   if (word == nullptr) {
     report_message(104, no_place(), "SET RULES");
     return;
@@ -126,16 +112,28 @@ const char* switch_numbered_rules(const char* first_number, bool active) {
   std::vector<Rule>& rules = language().rules;
   const char* word = first_number;
   while (true) {
-    const int number = leading_number_within(word, language().rule_count());
+    const int number = rule_number_of(word);
     if (number == 0) return word;
     rules[static_cast<std::size_t>(number - 1)].active = active;
-    word = next_word();
+    word = next_command_word();
     if (word == nullptr) return nullptr;
     if (!begins_with_digit(word)) return word;
   }
 }
 
 }  // namespace
+
+// Digits beyond the last rule's number only push the value further out of
+// range, so the walk stops there.
+int rule_number_of(const char* word) {
+  const int highest = language().rule_count();
+  long value = 0;
+  for (const char* p = word; begins_with_digit(p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > highest) return 0;
+  }
+  return static_cast<int>(value);
+}
 
 void set_rules_active(const char* first_number, bool active) {
   if (first_number == nullptr) {
@@ -147,7 +145,7 @@ void set_rules_active(const char* first_number, bool active) {
 }
 
 void set_command() {
-  char* word = next_word();
+  char* word = next_command_word();
   switch (lookup_command_keyword(word, set_table, "SET", "Type HELP SET for more help")) {
     case KW_COMMENT:
       set_comment();

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,8 @@
 namespace veldarin {
 namespace {
 
-// Where a frame stands in its walk through search_node's steps.
+// Where a frame stands in its walk: the entries of its node, then the
+// deletions, the pairs of the next surface character and a NULL entry.
 enum class Phase : std::uint8_t { Start, Entries, Deletions, SurfacePairs, NullEntry, Done };
 
 // What the frame above a returning frame started it for.
@@ -171,8 +171,7 @@ ResultList Recognizer::run() {
   return std::move(results_);
 }
 
-// Runs search_node from the start of `start`'s tree with the base vector in
-// row 0.
+// Walks from the root of `start`'s tree with the base vector in row 0.
 void Recognizer::search(SublexiconIndex start) {
   frames_.clear();
   Frame root;

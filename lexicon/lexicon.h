@@ -44,6 +44,16 @@ struct LexicalEntry {
   EntryIndex next = kNone;                // next entry at the same node, file order
 };
 
+// Returns the position of `c` in `letters`, or -1 when it is absent. The NUL
+// character is never found. A plain loop: letter strings are short.
+inline int letter_index(std::string_view letters, unsigned char c) {
+  if (c == '\0') return -1;
+  for (std::size_t k = 0; k < letters.size(); ++k) {
+    if (static_cast<unsigned char>(letters[k]) == c) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 // One node of a letter tree while it is being built: the path from the root
 // spells a prefix of forms. Its children's letters and indices sit in one
 // block of the lexicon's build pools, in order of first insertion; a full
@@ -88,17 +98,12 @@ struct PackedTrees {
   // O(number of children), a plain loop over at most 256 bytes.
   NodeIndex child(NodeIndex node, unsigned char c) const {
     const PackedNode& record = nodes[static_cast<std::size_t>(node)];
-    if (c == '\0') return kNone;
     const std::size_t count = record.child_count;
     const char* letters_of = count <= PackedNode::kInlineLetters
                                  ? record.letters
                                  : letters.data() + record.first_child;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (static_cast<unsigned char>(letters_of[k]) == c) {
-        return record.first_child + static_cast<NodeIndex>(k);
-      }
-    }
-    return kNone;
+    const int k = letter_index(std::string_view(letters_of, count), c);
+    return k < 0 ? kNone : record.first_child + static_cast<NodeIndex>(k);
   }
   std::uint32_t entries_begin(NodeIndex node) const {
     return nodes[static_cast<std::size_t>(node)].first_entry;
@@ -183,16 +188,6 @@ void append_entry(Lexicon& lexicon, NodeIndex node, EntryIndex entry);
 // form times the children per node).
 NodeIndex insert_form(Lexicon& lexicon, NodeIndex root, std::string_view form, EntryIndex entry,
                       CombineStep combine, int max_depth);
-
-// Returns the position of `c` in `letters`, or -1 when it is absent. The NUL
-// character is never found. A plain loop: letter strings are short.
-inline int letter_index(std::string_view letters, unsigned char c) {
-  if (c == '\0') return -1;
-  for (std::size_t k = 0; k < letters.size(); ++k) {
-    if (static_cast<unsigned char>(letters[k]) == c) return static_cast<int>(k);
-  }
-  return -1;
-}
 
 // Returns the child of `node` reached by `c`, or kNone.
 inline NodeIndex child_for(const NodeView& node, unsigned char c) {

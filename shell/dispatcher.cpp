@@ -52,8 +52,6 @@ CommandLine read_command_line() {
   return stack.empty() ? read_from_console() : read_from_command_file();
 }
 
-char* next_word() { return next_token(nullptr, command_delimiters); }
-
 // The text SYSTEM runs: what follows the command word in the unsplit line,
 // starting with the blank after it.
 const char* text_after_command_word(const std::string& copy) {
@@ -64,7 +62,7 @@ const char* text_after_command_word(const std::string& copy) {
 }
 
 void system_from_line(const std::string& copy) {
-  if (usage_requested(next_word(),
+  if (usage_requested(next_command_word(),
                       "SYSTEM [<command>] (default is DOS shell, type EXIT to return to VELDARIN)")) {
     return;
   }
@@ -76,21 +74,21 @@ int run_command(int code, const std::string& copy) {
   switch (code) {
     case KW_CLOSE: close_log(); break;
     case KW_COMPARE: compare_command(); break;
-    case KW_EDIT: edit_command(next_word()); break;
+    case KW_EDIT: edit_command(next_command_word()); break;
     case KW_QUIT: return 0;
     case KW_FILE: file_command(); break;
-    case KW_GENERATE: generate_command(next_word()); break;
+    case KW_GENERATE: generate_command(next_command_word()); break;
     case KW_HELP: help_command(); break;
     case KW_LIST: list_command(); break;
     case KW_LOAD: load_command(); break;
-    case KW_LOG: open_log(next_word()); break;
+    case KW_LOG: open_log(next_command_word()); break;
     case KW_NEW: new_language(); break;
-    case KW_RECOGNIZE: recognize_command(next_word()); break;
+    case KW_RECOGNIZE: recognize_command(next_command_word()); break;
     case KW_SET: set_command(); break;
     case KW_SHOW: show_command(); break;
     case KW_STATUS: show_status(); break;
     case KW_SYSTEM: system_from_line(copy); break;
-    case KW_TAKE: take_command(next_word()); break;
+    case KW_TAKE: take_command(next_command_word()); break;
     default: break;  // the command table holds no other code
   }
   return 1;

@@ -14,4 +14,8 @@ inline constexpr const char* command_delimiters = " \t\n\v\f\r";
 // returns the whole rest of the text unchanged and forgets the position.
 char* next_token(char* text, const char* delimiters);
 
+// Returns the next word of the command line being run, or nullptr when none
+// is left: the commands' way of reading their own words.
+inline char* next_command_word() { return next_token(nullptr, command_delimiters); }
+
 }  // namespace veldarin
