@@ -67,7 +67,7 @@ class GeneratorSearch {
     int below_in_bucket;   // depth of the next lower level in the same bucket, or -1
   };
 
-  void search();
+  void generate_search();
   void offer(int pair, std::size_t child_position);
   void finish_word();
   void enter_level(std::size_t position, std::uint64_t key);
@@ -122,14 +122,14 @@ ResultList GeneratorSearch::run() {
     }
   }
   enter_level(0, configuration_key(0, hash_states(initial, rule_count_)));
-  search();
+  generate_search();
   return std::move(results_);
 }
 
 // Each turn offers one pair from the deepest level, or ends that level when
 // its pairs are used up: at every position the insertions come first, then
 // either the end of the word or the pairs of the next lexical character.
-void GeneratorSearch::search() {
+void GeneratorSearch::generate_search() {
   while (!levels_.empty()) {
     check_interrupt();
     if (stopping_) {

@@ -88,7 +88,7 @@ class Recognizer {
  private:
   // The search.
   void search(SublexiconIndex start);
-  bool advance(std::size_t depth);
+  bool search_node(std::size_t depth);
   bool start_frame(Frame& frame, std::size_t depth);
   bool try_entries(std::size_t depth);
   bool try_deletions(std::size_t depth);
@@ -181,7 +181,7 @@ void Recognizer::search(SublexiconIndex start) {
   for (;;) {
     check_interrupt();
     const std::size_t depth = frames_.size() - 1;
-    if (advance(depth)) continue;
+    if (search_node(depth)) continue;
     if (depth == 0) return;
     child_returned(depth - 1, frames_[depth]);
     frames_.pop_back();
@@ -190,7 +190,7 @@ void Recognizer::search(SublexiconIndex start) {
 
 // Carries the frame at `depth` on until it starts a frame below (true) or is
 // finished (false).
-bool Recognizer::advance(std::size_t depth) {
+bool Recognizer::search_node(std::size_t depth) {
   for (;;) {
     Frame& frame = frames_[depth];
     switch (frame.phase) {
