@@ -8,6 +8,7 @@
 #include "engine/automaton.h"
 #include "support/output.h"
 #include "tests/engine/engine_test_language.h"
+#include "tests/harness/log_capture.h"
 
 namespace veldarin {
 namespace {
@@ -36,25 +37,7 @@ int pair_index(const Language& language, char lexical, char surface) {
   return -1;
 }
 
-// Captures what the enclosed code writes to the log file.
-class LogCapture {
- public:
-  LogCapture() : file_(std::tmpfile()) { set_log_file(file_); }
-  ~LogCapture() {
-    set_log_file(nullptr);
-    std::fclose(file_);
-  }
-  std::string text() const {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string content;
-    for (int c; (c = std::fgetc(file_)) != EOF;) content += static_cast<char>(c);
-    return content;
-  }
-
- private:
-  FILE* file_;
-};
+using testing::LogCapture;
 
 TEST(StepRules, MovesEveryActiveRuleWhenAllAccept) {
   const Language language = three_rules();

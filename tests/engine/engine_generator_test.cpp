@@ -11,6 +11,7 @@
 #include "support/interrupt.h"
 #include "support/output.h"
 #include "tests/engine/engine_test_language.h"
+#include "tests/harness/log_capture.h"
 
 namespace veldarin {
 namespace {
@@ -53,24 +54,7 @@ std::string generate_traced(const Language& language, const char* form, int leve
   return ::testing::internal::GetCapturedStderr();
 }
 
-class LogCapture {
- public:
-  LogCapture() : file_(std::tmpfile()) { set_log_file(file_); }
-  ~LogCapture() {
-    set_log_file(nullptr);
-    std::fclose(file_);
-  }
-  std::string text() const {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string content;
-    for (int c; (c = std::fgetc(file_)) != EOF;) content += static_cast<char>(c);
-    return content;
-  }
-
- private:
-  FILE* file_;
-};
+using testing::LogCapture;
 
 TEST(Generate, FindsEverySurfaceFormInSearchOrder) {
   struct Case {
