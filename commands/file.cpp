@@ -15,14 +15,14 @@
 #include "commands/timing.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
-#include "shell/arguments.h"
-#include "shell/keywords.h"
-#include "shell/tokenizer.h"
 #include "support/file_handle.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/output.h"
+#include "words/arguments.h"
+#include "words/keywords.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

@@ -7,9 +7,9 @@
 #include <iterator>
 
 #include "commands/commands.h"
-#include "shell/tokenizer.h"
 #include "support/messages.h"
 #include "support/output.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 

@@ -3,7 +3,7 @@
 // a description of each keyword. HELP looks topics up here.
 #pragma once
 
-#include "shell/keywords.h"
+#include "words/keywords.h"
 
 namespace veldarin {
 

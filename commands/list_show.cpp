@@ -8,11 +8,11 @@
 #include "commands/lexicon_listing.h"
 #include "commands/settings.h"
 #include "rules/language.h"
-#include "shell/arguments.h"
-#include "shell/keywords.h"
-#include "shell/tokenizer.h"
 #include "support/messages.h"
 #include "support/output.h"
+#include "words/arguments.h"
+#include "words/keywords.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

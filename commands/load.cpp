@@ -9,10 +9,11 @@
 #include "lexicon/lexicon_reader.h"
 #include "rules/language.h"
 #include "rules/rules_reader.h"
-#include "shell/arguments.h"
-#include "shell/keywords.h"
-#include "shell/tokenizer.h"
+#include "support/file_names.h"
 #include "support/messages.h"
+#include "words/arguments.h"
+#include "words/keywords.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

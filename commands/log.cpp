@@ -6,9 +6,9 @@
 
 #include "commands/commands.h"
 #include "commands/settings.h"
-#include "shell/arguments.h"
 #include "support/messages.h"
 #include "support/output.h"
+#include "words/arguments.h"
 
 namespace veldarin {
 namespace {

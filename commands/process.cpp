@@ -9,9 +9,9 @@
 #include "commands/timing.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
-#include "shell/tokenizer.h"
 #include "support/console.h"
 #include "support/output.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

@@ -6,11 +6,11 @@
 #include "commands/commands.h"
 #include "commands/settings.h"
 #include "rules/feasible_pairs.h"
-#include "shell/arguments.h"
-#include "shell/keywords.h"
-#include "shell/tokenizer.h"
 #include "support/messages.h"
 #include "support/output.h"
+#include "words/arguments.h"
+#include "words/keywords.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "shell/arguments.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/output.h"
+#include "words/arguments.h"
 
 namespace veldarin {
 namespace {

@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "lexicon/lexicon.h"
-#include "shell/arguments.h"
 #include "support/file_handle.h"
+#include "support/file_names.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"

@@ -1,9 +1,10 @@
 // The command-file stack and TAKE.
 #include "shell/command_files.h"
 
-#include "shell/arguments.h"
+#include "support/file_names.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
+#include "words/arguments.h"
 
 namespace veldarin {
 

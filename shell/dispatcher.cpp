@@ -5,15 +5,15 @@
 
 #include "commands/commands.h"
 #include "commands/settings.h"
-#include "shell/arguments.h"
 #include "shell/command_files.h"
-#include "shell/keywords.h"
-#include "shell/tokenizer.h"
 #include "support/console.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/output.h"
+#include "words/arguments.h"
+#include "words/keywords.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

@@ -4,9 +4,9 @@
 #include "commands/settings.h"
 #include "lexicon/lexicon_reader.h"
 #include "rules/rules_reader.h"
-#include "shell/arguments.h"
 #include "shell/command_files.h"
 #include "shell/dispatcher.h"
+#include "support/file_names.h"
 #include "support/messages.h"
 #include "support/output.h"
 

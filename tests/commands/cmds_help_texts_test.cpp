@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "commands/help.h"
-#include "shell/keywords.h"
+#include "words/keywords.h"
 
 namespace veldarin {
 namespace {

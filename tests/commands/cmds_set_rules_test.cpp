@@ -7,8 +7,8 @@
 
 #include "commands/commands.h"
 #include "commands/settings.h"
-#include "shell/tokenizer.h"
 #include "tests/harness/stderr_capture.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "shell/arguments.h"
+#include "support/file_names.h"
 #include "tests/harness/stderr_capture.h"
+#include "words/arguments.h"
 
 namespace veldarin {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/tokenizer.h"
+#include "words/tokenizer.h"
 
 namespace veldarin {
 namespace {

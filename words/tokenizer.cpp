@@ -1,5 +1,5 @@
 // The program's word splitter.
-#include "shell/tokenizer.h"
+#include "words/tokenizer.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Argument conventions shared by the commands.
-#include "shell/arguments.h"
+#include "words/arguments.h"
 
 #include <cstring>
 
@@ -12,19 +12,6 @@ bool usage_requested(const char* word, const char* usage) {
   if (word == nullptr || std::strcmp(word, "?") != 0) return false;
   print_screen("%s\n", usage);
   return true;
-}
-
-std::optional<std::string> default_file_name(const char* argument, const char* default_name,
-                                             const char* default_type) {
-  if (argument == nullptr) {
-    if (default_name == nullptr) return std::nullopt;
-    return std::string(default_name);
-  }
-  std::string name(argument);
-  const std::size_t separator = name.find_last_of("/\\");
-  const std::size_t component = separator == std::string::npos ? 0 : separator + 1;
-  if (name.find(default_type[0], component) != std::string::npos) return name;
-  return name + default_type;
 }
 
 int lookup_command_keyword(char* word, KeywordTable table, const char* command, const char* hint) {

@@ -1,5 +1,5 @@
 // Keyword tables and their lookup.
-#include "shell/keywords.h"
+#include "words/keywords.h"
 
 #include <cstring>
 #include <string>

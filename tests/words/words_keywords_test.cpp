@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "shell/keywords.h"
 #include "tests/harness/stderr_capture.h"
+#include "words/keywords.h"
 
 namespace veldarin {
 namespace {
