@@ -2,6 +2,7 @@
 // would overflow, and the feasible pairs derived again afterwards.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,9 @@ struct OutOfRangeCase {
   const char* words;
   const char* bad_word;
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
 
 class SetRulesOutOfRange : public SetRulesActive,
                            public ::testing::WithParamInterface<OutOfRangeCase> {};

@@ -1,6 +1,7 @@
 // Rounding of the elapsed-time line.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "commands/timing.h"
@@ -14,6 +15,9 @@ struct ElapsedCase {
   TimeStamp stop;
   const char* expected;
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const ElapsedCase& c, std::ostream* os) { *os << c.name; }
 
 const ElapsedCase kElapsedCases[] = {
     {"four_ms_rounds_down", {100, 0}, {100, 4}, "  Elapsed time = 0.00 seconds\n"},

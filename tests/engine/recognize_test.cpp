@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ struct RecognizeCase {
   const char* form;
   Analyses expected;
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const RecognizeCase& c, std::ostream* os) { *os << c.name; }
 
 const RecognizeCase kRecognizeCases[] = {
     {"NullMorphemeSingular", "fox", {{"fox", "fox(N)+SG"}}},

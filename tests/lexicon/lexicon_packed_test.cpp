@@ -3,6 +3,7 @@
 // over a frozen lexicon.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct FreezeCase {
   const char* name;
   std::vector<std::vector<std::string>> trees;  // forms of one sublexicon each
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const FreezeCase& c, std::ostream* os) { *os << c.name; }
 
 const FreezeCase kFreezeCases[] = {
     {"PrefixesAndRepeatedForms", {{"cat", "ca", "dog", "cab", "ca", "c", "dog"}}},

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ struct ReaderCase {
   const char* messages;  // what follows the progress line; {F} is the main file
   int status;
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 const ReaderCase kReaderCases[] = {
     {"EmptyFile", "", "\nERROR 301:\n    No data in lexicon file {F}\n\n", -1},

@@ -2,6 +2,7 @@
 // errors, each framed by the empty lines HELP writes before and after.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/harness/transcript.h"
@@ -136,6 +137,9 @@ struct ExactCase {
   const char* command;
   std::string text;  // between HELP's empty lines
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
 class HelpExact : public ::testing::TestWithParam<ExactCase> {};
 

@@ -1,6 +1,7 @@
 // SET at the prompt: every keyword and value error, and STATUS after changes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/harness/transcript.h"
@@ -35,6 +36,9 @@ struct SetCase {
   const char* command;
   std::string answer;
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class SetErrors : public ::testing::TestWithParam<SetCase> {};
 

@@ -1,6 +1,7 @@
 // Command-word and keyword lookup by unique prefix, and the listing of choices.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/harness/stderr_capture.h"
@@ -15,6 +16,9 @@ struct LookupCase {
   const char* word;
   int expected;
 };
+
+// Shows the case by its name in test lists and failure reports.
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 const LookupCase kLookupCases[] = {
     {"l_exact_beats_prefix", &command_table, "l", KW_LOAD},
