@@ -36,24 +36,29 @@ actual=$(printf 'compare pairs english\nquit\n' |
   echo "installed program ended with status $?"
   exit 1
 }
+# Piped input is not echoed; the program ends each line read with a newline.
+version=$(printf '%s\n' "$actual" | sed -n 2p)
+case $version in
+  "Version "*) ;;
+  *) echo "installed program wrote no version line:"
+     printf '%s\n' "$actual"
+     exit 1 ;;
+esac
 dots=..............................................................................
 expected="VELDARIN TWO-LEVEL PROCESSOR
-$(printf '%s\n' "$actual" | sed -n 2p)
+$version
 Type ? for help
 VELDARIN>LOAD RULES english.rul
 Rules being loaded from english.rul
 VELDARIN>LOAD LEXICON english.lex
 Lexicon being loaded from english.lex
-VELDARIN>$dots
+VELDARIN>
+$dots
 ..................................................
 Summary of results for 128 forms:
    Recognizer:   0 errors  128 ok
    Generator:    0 errors  128 ok
 VELDARIN>"
-case $(printf '%s\n' "$actual" | sed -n 2p) in
-  "Version "*) ;;
-  *) echo "no version line"; status=1 ;;
-esac
 if [ "$actual" != "$expected" ]; then
   echo "installed program wrote:"
   printf '%s\n' "$actual"
@@ -61,4 +66,3 @@ if [ "$actual" != "$expected" ]; then
   printf '%s\n' "$expected"
   exit 1
 fi
-exit "${status:-0}"
