@@ -3,8 +3,8 @@
 #   scripts/setup.sh program   the compiler, CMake, make and the libraries
 #   scripts/setup.sh tests     all of that, and GoogleTest, groff and parallel
 # On Debian and its derivatives the missing packages are installed with
-# apt-get; elsewhere the script names them and stops. Either way it fails
-# when CMake is older than 3.25.
+# apt-get; elsewhere, when something is missing, the script names the
+# packages and stops. Either way it fails when CMake is older than 3.25.
 set -eu
 
 program_packages="cmake make g++ pkg-config libedit-dev libutf8proc-dev"
