@@ -111,14 +111,13 @@ void report_character_not_in_alphabet(const std::string& form, std::string_view 
 }
 
 void add_result(std::string_view form, std::string_view gloss, ResultList& results,
-                const Language& language, int tracing_level) {
+                unsigned char null_symbol, int tracing_level, const CharacterTable* characters) {
   if (tracing_level >= 1) {
-    const std::string shown = language.characters.spelled(form);
+    const std::string shown = characters != nullptr ? characters->spelled(form) : std::string(form);
     print_logged("\n    RESULT = %s   %.*s\n\n", shown.c_str(), static_cast<int>(gloss.size()),
                  gloss.data());
   }
   Result result{std::string(form), std::string(gloss), false};
-  const unsigned char null_symbol = language.null_symbol;
   if (null_symbol != 0) std::erase(result.form, static_cast<char>(null_symbol));
   results.push_back(std::move(result));
 }

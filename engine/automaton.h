@@ -35,8 +35,10 @@ bool check_form(std::string_view form, const Language& language);
 void report_character_not_in_alphabet(const std::string& form, std::string_view character);
 
 // Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
-// level 1 or more first writes the RESULT line, log first, then the screen.
+// level 1 or more first writes the RESULT line, log first, then the screen,
+// spelled with `characters` (as bytes when null).
 void add_result(std::string_view form, std::string_view gloss, ResultList& results,
-                const Language& language, int tracing_level);
+                unsigned char null_symbol, int tracing_level,
+                const CharacterTable* characters = nullptr);
 
 }  // namespace veldarin

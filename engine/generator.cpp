@@ -212,7 +212,8 @@ void GeneratorSearch::finish_word() {
     trace_.end_failure(d, open_rule);
     return;
   }
-  add_result(output_, "", results_, language_, tracing_level_);
+  add_result(output_, "", results_, language_.null_symbol, tracing_level_,
+             &language_.characters);
   if (limit_) stopping_ = true;
 }
 

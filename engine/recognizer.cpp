@@ -316,7 +316,8 @@ void Recognizer::end_word(std::size_t depth, std::uint32_t entry) {
   Frame& frame = frames_[depth];
   ++frame.count;
   gloss_.append(trees_.gloss(entry));
-  add_result(std::string_view(lexical_.data(), length), gloss_, results_, language_, level_);
+  add_result(std::string_view(lexical_.data(), length), gloss_, results_, language_.null_symbol,
+             level_, &language_.characters);
   gloss_.resize(frame.gloss_length);
 }
 
@@ -556,7 +557,7 @@ void Recognizer::trace_blocked_in_lexicon(std::size_t position, SublexiconIndex 
   line_.append("BLOCKED IN LEXICON ");
   line_.append(sublexicon_name(sublexicon));
   line_.append(": INPUT = ");
-  language_.characters.append_spelled(line_, form_.substr(0, surface_position));
+  language_.characters.append_spelled(line_, form_.substr(surface_position));
   line_.push_back('\n');
   end_line();
 }
