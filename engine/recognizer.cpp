@@ -476,9 +476,9 @@ void Recognizer::begin_line(std::size_t position, char marker, unsigned char lex
                             unsigned char surface) {
   line_.clear();
   append_format("%2d%c ", static_cast<int>(position), marker);
-  line_.append(language_.characters.spelling(lexical));
+  language_.characters.append_padded(line_, lexical);
   line_.push_back(lexical == ' ' ? ' ' : ':');
-  line_.append(language_.characters.spelling(surface));
+  language_.characters.append_padded(line_, surface);
   line_.push_back(' ');
 }
 

@@ -2,6 +2,7 @@
 // the mapping between characters and the engine's one-byte codes.
 #include "rules/character_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -47,6 +48,7 @@ void CharacterTable::clear() {
     width_[c] = 1;
   }
   free_.fill(false);
+  widest_ = 1;
   code_of_.clear();
 }
 
@@ -77,6 +79,7 @@ unsigned char CharacterTable::code_for(char32_t point) {
   spelling_[code] = encode_point(point);
   const int columns = utf8proc_charwidth(static_cast<utf8proc_int32_t>(point));
   width_[code] = static_cast<std::uint8_t>(columns > 0 ? columns : 0);
+  widest_ = std::max(widest_, width_[code]);
   code_of_.emplace(point, static_cast<unsigned char>(code));
   return static_cast<unsigned char>(code);
 }

@@ -58,6 +58,16 @@ class CharacterTable {
   // Returns the spelling of `codes`.
   std::string spelled(std::string_view codes) const;
 
+  // Returns the display width of the widest character: 1 in byte mode.
+  std::size_t widest() const { return widest_; }
+
+  // Appends the spelling of `code` to `out`, padded with spaces to the width
+  // of the widest character, so that a column of single characters lines up.
+  void append_padded(std::string& out, unsigned char code) const {
+    out.append(spelling_[code]);
+    if (utf8_) out.append(widest_ - width_[code], ' ');
+  }
+
   // Returns the number of screen columns that `codes` takes: one per code in
   // byte mode, the display width of each character in UTF-8 mode.
   std::size_t width(std::string_view codes) const;
@@ -67,6 +77,7 @@ class CharacterTable {
   std::array<std::string, 256> spelling_;   // [code] -> UTF-8 text, or the byte itself
   std::array<std::uint8_t, 256> width_{};   // [code] -> display columns
   std::array<bool, 256> free_{};            // [code] -> may still be handed out
+  std::uint8_t widest_ = 1;                 // the largest of width_, at least 1
   std::unordered_map<char32_t, unsigned char> code_of_;  // non-ASCII points -> codes
 };
 
