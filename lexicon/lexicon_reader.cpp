@@ -301,6 +301,7 @@ int load_lexicon(const char* file_name, Language& language, char comment_char) {
   LexiconFileReader reader(file_name, main_file.get(), language, comment_char);
   std::unique_ptr<Lexicon> lexicon = reader.read();
   if (!lexicon) return -1;
+  lexicon->characters = language.characters;
   language.lexicon = std::move(lexicon);
   return 0;
 }

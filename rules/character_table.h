@@ -28,6 +28,11 @@ class CharacterTable {
 
   bool is_utf8() const { return utf8_; }
 
+  // True when both give every code the same meaning.
+  bool operator==(const CharacterTable& other) const {
+    return utf8_ == other.utf8_ && spelling_ == other.spelling_;
+  }
+
   // Back to byte mode: every code spells its own byte.
   void clear();
 

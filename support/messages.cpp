@@ -31,6 +31,7 @@ constexpr MessageRecord kCatalogue[] = {
     {116, MessageKind::Error, "Missing filename for EDIT command"},
     {120, MessageKind::Error, "Form is not valid UTF-8"},
     {121, MessageKind::Error, "Input line is not valid UTF-8"},
+    {122, MessageKind::Warning, "Lexicon %s released: it was read with the characters of other rules"},
     // Rules file reader, rule checks and feasible pairs.
     {200, MessageKind::Error, "Rules file could not be opened: %s"},
     {201, MessageKind::Error, "Unexpected end of rules file: %s"},

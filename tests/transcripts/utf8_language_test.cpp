@@ -213,6 +213,21 @@ TEST_F(HarmonyExample, ALexiconLineThatIsNotUtf8FailsTheLoad) {
                        kPrompt);
 }
 
+TEST_F(HarmonyExample, ReleasesALexiconReadWithTheCharactersOfOtherRules) {
+  // The same letters in another order: UTF-8 rules number their characters
+  // in order of appearance, so the lexicon's forms would be misread.
+  std::string shifted = box_.read("harmony.rul");
+  const std::string vowels = "    a e i o u y ä ö\n";
+  shifted.replace(shifted.find(vowels), vowels.size(), "    ö a e i o u y ä\n");
+  box_.write("shifted.rul", shifted);
+  expect_screen({"load rules harmony", "recognize talossa", "load rules shifted", "recognize talossa"},
+                {"Rules being loaded from harmony.rul\n", recognized({{"talo+ssA", "house+INE"}}),
+                 "Rules being loaded from shifted.rul\n"
+                 "\nWARNING 122:\n"
+                 "    Lexicon harmony.lex released: it was read with the characters of other rules\n",
+                 error_message(804, "Cannot recognize forms without a lexicon") + recognized({})});
+}
+
 // Special symbols beyond ASCII, a letter outside the Basic Multilingual
 // Plane (GOTHIC LETTER AHSA, 4 bytes) and a wide letter (語, 2 columns).
 constexpr const char* kSignsRules =
