@@ -192,18 +192,6 @@ std::size_t text_width(std::string_view text) {
   return columns;
 }
 
-std::size_t prefix_of_characters(std::string_view text, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t kept = 0; at < text.size(); ++kept) {
-    // A character is its lead byte and the continuation bytes after it.
-    std::size_t end = at + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    if (kept == count) break;
-    at = end;
-  }
-  return at;
-}
-
 bool check_utf8_lines(FILE* file, const char* file_name, char comment_char, int message) {
   long line_counter = 0;
   bool valid = true;

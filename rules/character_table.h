@@ -99,10 +99,6 @@ std::string nfc(std::string_view text);
 // counts 2, a combining mark 0); bytes that are not UTF-8 count 1 each.
 std::size_t text_width(std::string_view text);
 
-// Returns how many bytes of UTF-8 `text` hold at most `count` characters
-// without cutting one in two.
-std::size_t prefix_of_characters(std::string_view text, std::size_t count);
-
 // Reads `file` line by line as the line reader does (comments cut) and
 // checks that each line is UTF-8; at the first that is not, reports message
 // `message` on that line of `file_name` and returns false. Rewinds the file.

@@ -1,5 +1,5 @@
 // The character table: codes handed out to UTF-8 characters, text converted
-// to codes and back, display widths, and cutting text between characters.
+// to codes and back, and display widths.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -136,24 +136,6 @@ TEST(CharacterTable, MeasuresDisplayWidthOfWideAndCombiningCharacters) {
   table.append_padded(padded, wide);
   EXPECT_EQ(padded, "a 語");
   EXPECT_EQ(text_width("a語ä\xCC\x88\xFF"), 1u + 2u + 1u + 0u + 1u);
-}
-
-TEST(CharacterText, CutsAfterWholeCharacters) {
-  const struct {
-    const char* name;
-    const char* text;
-    std::size_t count;
-    std::size_t bytes;
-  } cases[] = {
-      {"ASCII", "abc", 2, 2},
-      {"two-byte character kept whole", "aäb", 2, 3},
-      {"four-byte character kept whole", "\U00010330b", 1, 4},
-      {"more than there is", "aä", 5, 3},
-      {"none", "äa", 0, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(prefix_of_characters(c.text, c.count), c.bytes) << c.name;
-  }
 }
 
 TEST(CharacterText, TellsValidUtf8AndNonAsciiText) {
