@@ -200,8 +200,11 @@ TEST_F(HarmonyExample, ALexiconLineThatIsNotUtf8FailsTheLoad) {
              "ALTERNATION Noun CASES\nLEXICON INITIAL\ntalo Noun \"house\"\nkyl\xE4 Noun \"village\"\n"
              "LEXICON CASES\n\xE2\x88\x85 # \"\"\nEND\n");
   box_.write("odd.lex", "LEXICON INITIAL\nstraße # \"street\"\nEND\n");
+  box_.write("main.lex", "INCLUDE part.lex\nEND\n");
+  box_.write("part.lex", "LEXICON INITIAL\n; a comment in Latin-1 is cut first: \xE4\ntalo # \"\"\n"
+                         "kyl\xE4 # \"\"\nEND\n");
   const Transcript t = box_.run({"-r", "harmony"}, commands_input({"load lexicon bad", "recognize talo",
-                                                                  "load lexicon odd"}));
+                                                                  "load lexicon odd", "load lexicon main"}));
   EXPECT_EQ(t.err, std::string(kBanner) +
                        "VELDARIN>LOAD RULES harmony.rul\n"
                        "Rules being loaded from harmony.rul\n" +
@@ -210,7 +213,8 @@ TEST_F(HarmonyExample, ALexiconLineThatIsNotUtf8FailsTheLoad) {
                        kPrompt + error_message(804, "Cannot recognize forms without a lexicon") +
                        recognized({}) + kPrompt + "Lexicon being loaded from odd.lex\n" +
                        "\nERROR 312 on line 2 of odd.lex:\n    Form contains character not in alphabet: ß\n\n" +
-                       kPrompt);
+                       kPrompt + "Lexicon being loaded from main.lex\n" +
+                       "\nERROR 318 on line 4 of part.lex:\n    Lexicon line is not valid UTF-8\n\n" + kPrompt);
 }
 
 TEST_F(HarmonyExample, ReleasesALexiconReadWithTheCharactersOfOtherRules) {
@@ -325,6 +329,30 @@ TEST(Utf8RulesFile, NamesCharactersInMessagesAfterNormalising) {
                        "\nWARNING 205 on line 1 of twice.rul:\n    Character is already in the alphabet: ä\n" +
                        "\nERROR 224 on line 5 of twice.rul:\n"
                        "    Subset V contains a nonalphabetic character: ö\n\n" +
+                       kPrompt);
+}
+
+TEST(Utf8RulesFile, RefusesMoreCharactersThanThereAreCodes) {
+  // 300 letters, 30 a line: 128 codes beyond ASCII, 27 control bytes and the
+  // 65 printable bytes the file leaves unused give out at the 221st letter.
+  std::string rules = "ALPHABET\n";
+  for (unsigned line = 0; line < 10; ++line) {
+    for (unsigned letter = 0x4E00 + 30 * line; letter < 0x4E00 + 30 * (line + 1); ++letter) {
+      rules += "\xE4";
+      rules += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+      rules += static_cast<char>(0x80 | (letter & 0x3F));
+      rules += ' ';
+    }
+    rules += '\n';
+  }
+  rules += "NULL 0\nANY @\nBOUNDARY #\nEND\n";
+  Sandbox box;
+  box.write("many.rul", rules);
+  const Transcript t = box.run({"-r", "many"}, "quit\n");
+  EXPECT_EQ(t.err, std::string(kBanner) + "VELDARIN>LOAD RULES many.rul\n" +
+                       "Rules being loaded from many.rul\n" +
+                       "\nERROR 244 on line 9 of many.rul:\n"
+                       "    Too many different characters in the rules file\n\n" +
                        kPrompt);
 }
 
