@@ -13,6 +13,7 @@
 #include "commands/timing.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
+#include "rules/language.h"
 #include "support/file_handle.h"
 #include "support/file_names.h"
 #include "support/interrupt.h"
@@ -40,6 +41,12 @@ SplitLine split_first_word(const char* line) {
   const char* rest = end;
   while (*rest != '\0' && is_white(static_cast<unsigned char>(*rest))) ++rest;
   return {std::string_view(start, static_cast<std::size_t>(end - start)), std::string_view(rest)};
+}
+
+// Returns a form of the test file as results are compared with it: in NFC
+// when the language reads UTF-8.
+std::string as_compared(std::string_view form) {
+  return language().characters.is_utf8() ? nfc(form) : std::string(form);
 }
 
 // Prints a GENERATE or RECOGNIZE group whose results disagree with the file.
@@ -118,8 +125,8 @@ struct PairCheck {
 PairCheck check_pair(const std::string& lexical, const std::string& surface) {
   const ResultList generated = run_engine(generate, lexical);
   const ResultList recognized = run_engine(recognize, surface);
-  return {count_form_matches(recognized, lexical), recognized.size(),
-          count_form_matches(generated, surface), generated.size()};
+  return {count_form_matches(recognized, as_compared(lexical)), recognized.size(),
+          count_form_matches(generated, as_compared(surface)), generated.size()};
 }
 
 void add_to_totals(const PairCheck& check, PairTotals& totals) {
@@ -256,7 +263,7 @@ ExpectedList read_expected_forms(FILE* file, long& line_counter) {
     const SplitLine split = split_first_word(line);
     if (split.first_word.empty()) break;
     ExpectedForm form;
-    form.form = std::string(split.first_word);
+    form.form = as_compared(split.first_word);
     if (!split.rest.empty()) form.gloss = std::string(split.rest);
     expected.push_back(std::move(form));
   }
@@ -293,11 +300,12 @@ std::string compare_line_text(const std::optional<CompareRecord>& record, const 
     if (has_message) text.append(" ").append(message);
     return text;
   }
+  const bool utf8 = language().characters.is_utf8();
   std::size_t width = 0;
   for (const std::string_view part : {record->form, record->gloss}) {
     if (part.empty()) continue;
     text.append("   ").append(part);
-    width += 3 + part.size();
+    width += 3 + (utf8 ? text_width(part) : part.size());
   }
   if (has_message) {
     if (width < kMessageColumn) text.append(kMessageColumn - width, ' ');
@@ -323,6 +331,10 @@ void compare_command() {
   FileHandle file(std::fopen(file_name.c_str(), "r"));
   if (!file) {
     report_message(109, no_place(), file_name.c_str(), mode->command_name);
+    return;
+  }
+  if (language().characters.is_utf8() &&
+      !check_utf8_lines(file.get(), file_name.c_str(), settings().comment_char, 401)) {
     return;
   }
   run_mode(*mode, file.get(), file_name);

@@ -15,6 +15,7 @@
 #include "commands/timing.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
+#include "rules/language.h"
 #include "support/file_handle.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
@@ -138,6 +139,10 @@ void run_batch(const BatchMode& mode) {
   FileHandle input(std::fopen(input_name.c_str(), "r"));
   if (!input) {
     report_message(109, no_place(), input_name.c_str(), mode.command_name);
+    return;
+  }
+  if (language().characters.is_utf8() &&
+      !check_utf8_lines(input.get(), input_name.c_str(), settings().comment_char, 121)) {
     return;
   }
   RecordedOutput output;

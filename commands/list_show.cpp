@@ -20,10 +20,11 @@ namespace {
 // Pairs shown side by side in one block of LIST PAIRS.
 constexpr int kPairsPerBlock = 39;
 
-int as_int(char c) { return static_cast<int>(static_cast<unsigned char>(c)); }
+// The text of codes as the rules file wrote it.
+std::string shown(std::string_view codes) { return language().characters.spelled(codes); }
 
 void print_rule_line(int number, const Rule& rule) {
-  print_screen("%3d %s %s\n", number, rule.active ? "on " : "off", rule.name.c_str());
+  print_screen("%3d %s %s\n", number, rule.active ? "on " : "off", shown(rule.name).c_str());
 }
 
 void list_rules() {
@@ -31,11 +32,20 @@ void list_rules() {
   for (const Rule& rule : language().rules) print_rule_line(++number, rule);
 }
 
-// Writes the characters of pairs [first, last) of `side`, each followed by a
-// space, and a newline.
-void print_pair_side(const std::string& side, int first, int last) {
-  for (int p = first; p < last; ++p) print_screen("%c ", as_int(side[static_cast<std::size_t>(p)]));
-  write_screen("\n");
+// Writes the characters of pairs [first, last) of `side`, each padded to the
+// width of the wider character of its pair and followed by a space, and a
+// newline; `other` is the opposite side.
+void print_pair_side(const std::string& side, const std::string& other, int first, int last) {
+  const CharacterTable& characters = language().characters;
+  std::string line;
+  for (auto p = static_cast<std::size_t>(first); p < static_cast<std::size_t>(last); ++p) {
+    const std::string_view mine = std::string_view(side).substr(p, 1);
+    const std::size_t width = characters.width(mine);
+    characters.append_spelled(line, mine);
+    line.append(std::max(width, characters.width(std::string_view(other).substr(p, 1))) - width + 1, ' ');
+  }
+  line += '\n';
+  write_screen(line);
 }
 
 void list_pairs() {
@@ -45,8 +55,8 @@ void list_pairs() {
   for (int first = 0; first < count; first += kPairsPerBlock) {
     if (first > 0) write_screen("\n");
     const int last = std::min(first + kPairsPerBlock, count);
-    print_pair_side(current.feasible_lexical, first, last);
-    print_pair_side(current.feasible_surface, first, last);
+    print_pair_side(current.feasible_lexical, current.feasible_surface, first, last);
+    print_pair_side(current.feasible_surface, current.feasible_lexical, first, last);
   }
   write_screen("\n");
 }
@@ -56,9 +66,10 @@ void show_rule(int number) {
   print_rule_line(number, rule);
   if (!rule.active) return;
   for (const Column& column : rule.columns) {
-    print_screen("%s:%s  (", column.lexical_text.c_str(), column.surface_text.c_str());
+    print_screen("%s:%s  (", shown(column.lexical_text).c_str(), shown(column.surface_text).c_str());
     for (std::size_t p = 0; p < column.pair_lexical.size(); ++p) {
-      print_screen(" %c:%c", as_int(column.pair_lexical[p]), as_int(column.pair_surface[p]));
+      print_screen(" %s:%s", shown(column.pair_lexical.substr(p, 1)).c_str(),
+                   shown(column.pair_surface.substr(p, 1)).c_str());
     }
     write_screen(" )\n");
   }

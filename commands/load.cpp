@@ -18,6 +18,18 @@
 namespace veldarin {
 namespace {
 
+// Releases a loaded lexicon whose forms were read with other character codes
+// than the rules just loaded give (a UTF-8 rules file numbers its characters
+// in order of appearance), so that no form is misread; WARNING 122 says so.
+void release_lexicon_of_other_characters() {
+  Settings& current = settings();
+  const Lexicon* lexicon = language().lexicon.get();
+  if (lexicon == nullptr || lexicon->characters == language().characters) return;
+  report_message(122, no_place(), current.lexicon_file_name.value_or("").c_str());
+  free_lexicon(language());
+  current.lexicon_file_name.reset();
+}
+
 void load_rules_file(const char* argument) {
   if (usage_requested(argument,
                       "LOAD RULES [<file>] (default name is rules.rul, default type is .rul)")) {
@@ -30,6 +42,7 @@ void load_rules_file(const char* argument) {
   free_rules(language());
   if (load_rules(name->c_str(), language(), current.comment_char) >= 0) {
     current.rules_file_name = std::move(name);
+    release_lexicon_of_other_characters();
   }
 }
 

@@ -2,14 +2,18 @@
 // that takes forms from the console until an empty line; and the one format
 // in which result lists are shown.
 #include <cstdio>
+#include <string>
 
 #include "commands/commands.h"
 #include "commands/process.h"
 #include "commands/settings.h"
 #include "commands/timing.h"
+#include "engine/automaton.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
+#include "rules/language.h"
 #include "support/console.h"
+#include "support/messages.h"
 #include "support/output.h"
 #include "words/tokenizer.h"
 
@@ -17,7 +21,7 @@ namespace veldarin {
 namespace {
 
 // Characters the sub-prompt keeps of a typed line.
-constexpr std::size_t kFormAreaSize = 255;
+constexpr std::size_t kFormAreaSize = kConsoleAreaBytes - 1;
 
 // Runs `engine` on `form` and shows the results on the screen and in the log.
 // Only the engine call is timed.
@@ -38,6 +42,7 @@ void process_typed_forms(Engine engine, const char* prompt) {
   char area[kFormAreaSize + 1];
   for (;;) {
     write_screen(prompt);
+    set_console_counts_utf8(language().characters.is_utf8());
     if (!read_console_line(area, kFormAreaSize)) return;
     const char* form = next_token(area, command_delimiters);
     if (form == nullptr) return;
@@ -61,7 +66,24 @@ void recognize_command(const char* form) { run_command(recognize, form, "recogni
 
 ResultList run_engine(Engine engine, std::string_view form) {
   const Settings& current = settings();
-  return engine(form, language(), current.limit, current.tracing_level);
+  const Language& lang = language();
+  if (!lang.characters.is_utf8()) return engine(form, lang, current.limit, current.tracing_level);
+  // UTF-8 text becomes codes on the way in and results spell it out again.
+  std::string codes;
+  std::string unknown;
+  switch (lang.characters.encode(form, codes, &unknown)) {
+    case TextCheck::InvalidUtf8:
+      report_message(120, no_place());
+      return {};
+    case TextCheck::UnknownCharacter:
+      report_character_not_in_alphabet(std::string(form), unknown);
+      return {};
+    case TextCheck::Ok:
+      break;
+  }
+  ResultList results = engine(codes, lang, current.limit, current.tracing_level);
+  for (Result& result : results) result.form = lang.characters.spelled(result.form);
+  return results;
 }
 
 void print_result_list(const ResultList& results, FILE* stream) {

@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "commands/settings.h"
+#include "rules/language.h"
 #include "support/output.h"
 
 namespace veldarin {
@@ -24,6 +25,7 @@ void show_status() {
   print_screen("    Lexicon file: %s\n", name_or_none(current.lexicon_file_name));
   print_screen("    Log file:     %s\n", name_or_none(current.log_file_name));
   print_screen("    Comment character is %c\n", current.comment_char);
+  if (language().characters.is_utf8()) write_screen("    Character set is UTF-8\n");
   print_screen("    Limit is %s\n", on_off(current.limit));
   print_screen("    Timing is %s\n", on_off(current.timing));
   print_screen("    Tracing level is %d\n", current.tracing_level);

@@ -19,9 +19,10 @@ int column_for_pair(const Rule& rule, int pair) {
 
 void report_uncovered_pair(int rule_number, int pair, const Language& language) {
   const auto index = static_cast<std::size_t>(pair);
-  const unsigned char lexical = static_cast<unsigned char>(language.feasible_lexical[index]);
-  const unsigned char surface = static_cast<unsigned char>(language.feasible_surface[index]);
-  report_message(801, no_place(), rule_number, static_cast<int>(lexical), static_cast<int>(surface));
+  const CharacterTable& characters = language.characters;
+  report_message(801, no_place(), rule_number,
+                 characters.spelled(language.feasible_lexical.substr(index, 1)).c_str(),
+                 characters.spelled(language.feasible_surface.substr(index, 1)).c_str());
 }
 
 // Steps with the flat table that compute_feasible_pairs lays out; the same
@@ -96,19 +97,25 @@ bool check_form(std::string_view form, const Language& language) {
   for (const char ch : form) {
     const auto c = static_cast<unsigned char>(ch);
     if (language.is_alphabetic(c) || language.is_null(c)) continue;
-    const std::string text(form);
-    print_log("Form [ %s ] contains character not in alphabet: %c\n", text.c_str(), static_cast<int>(c));
-    report_message(800, no_place(), text.c_str(), static_cast<int>(c));
+    report_character_not_in_alphabet(language.characters.spelled(form),
+                                     language.characters.spelling(c));
     return false;
   }
   return true;
 }
 
+void report_character_not_in_alphabet(const std::string& form, std::string_view character) {
+  const std::string shown(character);
+  print_log("Form [ %s ] contains character not in alphabet: %s\n", form.c_str(), shown.c_str());
+  report_message(800, no_place(), form.c_str(), shown.c_str());
+}
+
 void add_result(std::string_view form, std::string_view gloss, ResultList& results,
-                unsigned char null_symbol, int tracing_level) {
+                unsigned char null_symbol, int tracing_level, const CharacterTable* characters) {
   if (tracing_level >= 1) {
-    print_logged("\n    RESULT = %.*s   %.*s\n\n", static_cast<int>(form.size()), form.data(),
-                 static_cast<int>(gloss.size()), gloss.data());
+    const std::string shown = characters != nullptr ? characters->spelled(form) : std::string(form);
+    print_logged("\n    RESULT = %s   %.*s\n\n", shown.c_str(), static_cast<int>(gloss.size()),
+                 gloss.data());
   }
   Result result{std::string(form), std::string(gloss), false};
   if (null_symbol != 0) std::erase(result.form, static_cast<char>(null_symbol));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/results.h"
@@ -29,9 +30,15 @@ int check_final_states(const RuleState* states, const Language& language);
 // for the first bad character and returns false.
 bool check_form(std::string_view form, const Language& language);
 
+// Reports ERROR 800 for `character` of `form`, both as the user wrote them,
+// with a copy of its text in the log.
+void report_character_not_in_alphabet(const std::string& form, std::string_view character);
+
 // Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
-// level 1 or more first writes the RESULT line, log first, then the screen.
+// level 1 or more first writes the RESULT line, log first, then the screen,
+// spelled with `characters` (as bytes when null).
 void add_result(std::string_view form, std::string_view gloss, ResultList& results,
-                unsigned char null_symbol, int tracing_level);
+                unsigned char null_symbol, int tracing_level,
+                const CharacterTable* characters = nullptr);
 
 }  // namespace veldarin

@@ -212,7 +212,8 @@ void GeneratorSearch::finish_word() {
     trace_.end_failure(d, open_rule);
     return;
   }
-  add_result(output_, "", results_, language_.null_symbol, tracing_level_);
+  add_result(output_, "", results_, language_.null_symbol, tracing_level_,
+             &language_.characters);
   if (limit_) stopping_ = true;
 }
 
@@ -280,8 +281,7 @@ ResultList generate(std::string_view form, const Language& language, bool limit,
   GeneratorSearch search(form, language, limit, tracing_level);
   ResultList results = search.run();
   if (search.loop_was_cut()) {
-    const std::string text(form);
-    report_message(805, no_place(), text.c_str());
+    report_message(805, no_place(), language.characters.spelled(form).c_str());
   }
   return results;
 }

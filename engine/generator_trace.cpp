@@ -45,15 +45,17 @@ void GeneratorTrace::begin(int depth, char mark, int pair) {
   std::snprintf(head, sizeof head, "%2d", depth);
   line_ += head;
   line_ += mark;
+  const CharacterTable& characters = language_.characters;
   if (pair < 0) {
-    line_ += "     ";
+    // As wide as a pair: a space, two characters around the colon, a space.
+    line_.append(3 + 2 * characters.widest(), ' ');
     return;
   }
   const auto index = static_cast<std::size_t>(pair);
   line_ += ' ';
-  line_ += language_.feasible_lexical[index];
+  characters.append_padded(line_, static_cast<unsigned char>(language_.feasible_lexical[index]));
   line_ += ':';
-  line_ += language_.feasible_surface[index];
+  characters.append_padded(line_, static_cast<unsigned char>(language_.feasible_surface[index]));
   line_ += ' ';
 }
 
@@ -64,7 +66,7 @@ void GeneratorTrace::append_verdict(const char* verdict, int rule) {
   line_ += verdict;
   line_ += digits;
   line_ += ":  ";
-  line_ += language_.rules[static_cast<std::size_t>(rule - 1)].name;
+  language_.characters.append_spelled(line_, language_.rules[static_cast<std::size_t>(rule - 1)].name);
   line_ += '\n';
 }
 
@@ -78,7 +80,7 @@ void GeneratorTrace::append_states(const RuleState* states, int count) {
 
 void GeneratorTrace::append_output(std::string_view output) {
   line_ += "   ";
-  line_ += output;
+  language_.characters.append_spelled(line_, output);
   line_ += '\n';
 }
 

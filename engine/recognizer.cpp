@@ -111,8 +111,8 @@ class Recognizer {
   const char* sublexicon_name(SublexiconIndex index) const {
     return lexicon_.sublexicons[static_cast<std::size_t>(index)].name.c_str();
   }
-  const char* rule_name(int number) const {
-    return language_.rules[static_cast<std::size_t>(number - 1)].name.c_str();
+  std::string rule_name(int number) const {
+    return language_.characters.spelled(language_.rules[static_cast<std::size_t>(number - 1)].name);
   }
 
   // Trace lines, each written whole to the log (when open) and the screen.
@@ -167,7 +167,7 @@ ResultList Recognizer::run() {
   lexical_.assign(255, '\0');
   gloss_.clear();
   search(lexicon_.initial);
-  if (loop_cut_) report_message(805, no_place(), std::string(form_).c_str());
+  if (loop_cut_) report_message(805, no_place(), language_.characters.spelled(form_).c_str());
   return std::move(results_);
 }
 
@@ -317,7 +317,7 @@ void Recognizer::end_word(std::size_t depth, std::uint32_t entry) {
   ++frame.count;
   gloss_.append(trees_.gloss(entry));
   add_result(std::string_view(lexical_.data(), length), gloss_, results_, language_.null_symbol,
-             level_);
+             level_, &language_.characters);
   gloss_.resize(frame.gloss_length);
 }
 
@@ -475,8 +475,11 @@ void Recognizer::append_format(const char* format, ...) {
 void Recognizer::begin_line(std::size_t position, char marker, unsigned char lexical,
                             unsigned char surface) {
   line_.clear();
-  append_format("%2d%c %c%c%c ", static_cast<int>(position), marker, lexical,
-                lexical == ' ' ? ' ' : ':', surface);
+  append_format("%2d%c ", static_cast<int>(position), marker);
+  language_.characters.append_padded(line_, lexical);
+  line_.push_back(lexical == ' ' ? ' ' : ':');
+  language_.characters.append_padded(line_, surface);
+  line_.push_back(' ');
 }
 
 void Recognizer::append_states(const RuleState* states) {
@@ -485,7 +488,7 @@ void Recognizer::append_states(const RuleState* states) {
 
 void Recognizer::append_form_part(std::size_t lexical_length) {
   line_.append("   ");
-  line_.append(lexical_.data(), lexical_length);
+  language_.characters.append_spelled(line_, std::string_view(lexical_.data(), lexical_length));
   if (!gloss_.empty()) {
     line_.append("   ");
     line_.append(gloss_);
@@ -554,7 +557,7 @@ void Recognizer::trace_blocked_in_lexicon(std::size_t position, SublexiconIndex 
   line_.append("BLOCKED IN LEXICON ");
   line_.append(sublexicon_name(sublexicon));
   line_.append(": INPUT = ");
-  line_.append(form_, surface_position);
+  language_.characters.append_spelled(line_, form_.substr(surface_position));
   line_.push_back('\n');
   end_line();
 }

@@ -150,6 +150,9 @@ struct Lexicon {
   std::unordered_map<std::string, AlternationIndex> alternation_by_name;
   std::unordered_map<std::string, SublexiconIndex> sublexicon_by_name;
 
+  // The codes its forms were read with: a copy of the rules' table then.
+  CharacterTable characters;
+
   // Returns a view of node `index`, built or frozen.
   NodeView node(NodeIndex index) const;
   const LexicalEntry& entry(EntryIndex index) const { return entries[index]; }

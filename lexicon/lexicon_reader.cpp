@@ -49,6 +49,12 @@ char* split_word(char*& cursor) {
   return word;
 }
 
+// True unless the language reads UTF-8 and a line of `file` is not UTF-8,
+// which is then reported with ERROR 318.
+bool lines_are_text(FILE* file, const char* file_name, const Language& language, char comment_char) {
+  return !language.characters.is_utf8() || check_utf8_lines(file, file_name, comment_char, 318);
+}
+
 class LexiconFileReader {
  public:
   LexiconFileReader(const char* file_name, FILE* main_file, const Language& language,
@@ -123,6 +129,7 @@ bool LexiconFileReader::open_include() {
     return false;
   }
   include_file_.reset(file);
+  if (!lines_are_text(file, name.c_str(), language_, comment_char_)) return false;
   include_name_ = std::move(name);
   saved_line_ = line_;
   line_ = 0;
@@ -232,10 +239,17 @@ bool LexiconFileReader::read_lexicon_section(char*& ending_word) {
 // Reads the continuation class and gloss that follow `form` on its line and
 // files the entry.
 bool LexiconFileReader::read_entry(const char* form, SublexiconIndex sublexicon) {
-  for (const char* p = form; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
+  const CharacterTable& characters = language_.characters;
+  std::string codes;
+  std::string unknown;
+  if (characters.encode(form, codes, &unknown) != TextCheck::Ok) {
+    report_message(312, here(), unknown.c_str());
+    return false;
+  }
+  for (const char ch : codes) {
+    const auto c = static_cast<unsigned char>(ch);
     if (!language_.is_alphabetic(c) && !language_.is_null(c)) {
-      report_message(312, here(), static_cast<int>(c));
+      report_message(312, here(), std::string(characters.spelling(c)).c_str());
       return false;
     }
   }
@@ -245,8 +259,10 @@ bool LexiconFileReader::read_entry(const char* form, SublexiconIndex sublexicon)
     return false;
   }
   AlternationIndex alternation = find_alternation(continuation, *lexicon_);
-  const bool is_boundary = continuation[0] != '\0' && continuation[1] == '\0' &&
-                           language_.is_boundary(static_cast<unsigned char>(continuation[0]));
+  std::string continuation_codes;
+  characters.encode(continuation, continuation_codes);
+  const bool is_boundary = continuation_codes.size() == 1 &&
+                           language_.is_boundary(static_cast<unsigned char>(continuation_codes[0]));
   if (alternation == kNone && !is_boundary) {
     report_message(309, here(), continuation, form);
     return false;
@@ -264,10 +280,10 @@ bool LexiconFileReader::read_entry(const char* form, SublexiconIndex sublexicon)
   }
   Lexicon& lexicon = *lexicon_;
   lexicon.entries.push_back(
-      LexicalEntry{form, alternation, std::string(element + 1, static_cast<std::size_t>(closing - element - 1)), kNone});
+      LexicalEntry{codes, alternation, std::string(element + 1, static_cast<std::size_t>(closing - element - 1)), kNone});
   const auto entry = static_cast<EntryIndex>(lexicon.entries.size() - 1);
   Sublexicon& target = lexicon.sublexicons[sublexicon];
-  target.root = insert_form(lexicon, target.root, form, entry, append_entry, kMaxTreeDepth);
+  target.root = insert_form(lexicon, target.root, codes, entry, append_entry, kMaxTreeDepth);
   return true;
 }
 
@@ -281,9 +297,11 @@ int load_lexicon(const char* file_name, Language& language, char comment_char) {
   }
   print_screen("Lexicon being loaded from %s\n", file_name);
   language.lexicon.reset();
+  if (!lines_are_text(main_file.get(), file_name, language, comment_char)) return -1;
   LexiconFileReader reader(file_name, main_file.get(), language, comment_char);
   std::unique_ptr<Lexicon> lexicon = reader.read();
   if (!lexicon) return -1;
+  lexicon->characters = language.characters;
   language.lexicon = std::move(lexicon);
   return 0;
 }

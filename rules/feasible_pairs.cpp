@@ -20,7 +20,10 @@ using CharacterSet = std::array<bool, 256>;
 using PairList = std::vector<PairIndex>;  // feasible pair indices, ascending
 
 unsigned char byte(char c) { return static_cast<unsigned char>(c); }
-int as_int(char c) { return static_cast<int>(byte(c)); }
+// The text of codes as the rules file wrote it, for messages.
+std::string shown(const CharacterTable& characters, std::string_view codes) {
+  return characters.spelled(codes);
+}
 int pair_key(unsigned char lexical, unsigned char surface) { return lexical << 8 | surface; }
 
 bool has_concrete_headers(const Column& column) {
@@ -171,7 +174,8 @@ std::vector<Tie> find_ties(const std::vector<PairList>& lists, Scratch& scratch)
 // smallest specificity among those matching it; reports warning 241 for the
 // pairs that columns of equal specificity still share.
 void resolve_column_overlaps(const Rule& rule, int rule_number, std::vector<PairList>& lists,
-                             const FeasiblePairs& pairs, Scratch& scratch) {
+                             const FeasiblePairs& pairs, Scratch& scratch,
+                             const CharacterTable& characters) {
   for (std::size_t c = 0; c < lists.size(); ++c) {
     for (const PairIndex p : lists[c]) {
       scratch.best_specificity[p] = std::min(scratch.best_specificity[p],
@@ -190,10 +194,14 @@ void resolve_column_overlaps(const Rule& rule, int rule_number, std::vector<Pair
   for (const Tie& tie : find_ties(lists, scratch)) {
     const Column& first = rule.columns[static_cast<std::size_t>(tie.first)];
     const Column& second = rule.columns[static_cast<std::size_t>(tie.second)];
-    report_message(241, no_place(), rule_number, rule.name.c_str(), as_int(pairs.lexical[tie.pair]),
-                   as_int(pairs.surface[tie.pair]), tie.first + 1, first.lexical_text.c_str(),
-                   first.surface_text.c_str(), tie.second + 1, second.lexical_text.c_str(),
-                   second.surface_text.c_str());
+    const auto pair = static_cast<std::size_t>(tie.pair);
+    report_message(241, no_place(), rule_number, shown(characters, rule.name).c_str(),
+                   shown(characters, pairs.lexical.substr(pair, 1)).c_str(),
+                   shown(characters, pairs.surface.substr(pair, 1)).c_str(), tie.first + 1,
+                   shown(characters, first.lexical_text).c_str(),
+                   shown(characters, first.surface_text).c_str(), tie.second + 1,
+                   shown(characters, second.lexical_text).c_str(),
+                   shown(characters, second.surface_text).c_str());
   }
 }
 
@@ -207,7 +215,7 @@ void derive_rule_pairs(Rule& rule, int rule_number, const FeasiblePairs& pairs,
     lists.push_back(match_column(column, pairs, language));
     column.specificity = static_cast<std::int32_t>(lists.back().size());
   }
-  resolve_column_overlaps(rule, rule_number, lists, pairs, scratch);
+  resolve_column_overlaps(rule, rule_number, lists, pairs, scratch, language.characters);
 
   rule.column_of_pair.assign(static_cast<std::size_t>(pairs.count()), -1);
   // Columns are visited backwards so that the earliest holder of a tied pair
@@ -222,8 +230,10 @@ void derive_rule_pairs(Rule& rule, int rule_number, const FeasiblePairs& pairs,
   }
   for (int p = 0; p < pairs.count(); ++p) {
     if (rule.column_of_pair[static_cast<std::size_t>(p)] < 0) {
-      report_message(242, no_place(), rule_number, rule.name.c_str(), as_int(pairs.lexical[p]),
-                     as_int(pairs.surface[p]));
+      const auto pair = static_cast<std::size_t>(p);
+      report_message(242, no_place(), rule_number, shown(language.characters, rule.name).c_str(),
+                     shown(language.characters, pairs.lexical.substr(pair, 1)).c_str(),
+                     shown(language.characters, pairs.surface.substr(pair, 1)).c_str());
     }
   }
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/character_table.h"
+
 namespace veldarin {
 
 struct Lexicon;  // lexicon/lexicon.h
@@ -106,6 +108,10 @@ struct Language {
 
   // Membership in the alphabet, derived from `alphabet`.
   std::array<bool, 256> alphabetic{};
+
+  // What the codes above stand for: bytes, or the UTF-8 characters that the
+  // rules file declared.
+  CharacterTable characters;
 
   // The lexicon part; null while no lexicon is loaded.
   std::shared_ptr<Lexicon> lexicon;

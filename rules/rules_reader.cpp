@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "rules/character_table.h"
 #include "rules/feasible_pairs.h"
 #include "support/file_handle.h"
 #include "support/interrupt.h"
@@ -48,8 +49,6 @@ bool is_keyword(const char* token) { return keyword_of(token) != Keyword::None; 
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int as_int(unsigned char c) { return static_cast<int>(c); }
-
 // Returns the value of the decimal digits at the start of `text`, saturated
 // just above kCountLimit so that no count or state can overflow, and sets
 // `end` after the digits.
@@ -75,6 +74,33 @@ long signed_number_value(const char* token) {
   }
   const long value = leading_digits_value(p, nullptr);
   return negative ? -value : value;
+}
+
+// Reads the whole file: valid UTF-8 with a character beyond ASCII switches
+// `characters` to UTF-8 mode, and then every character of every line gets
+// its code, in order of first appearance, so that the alphabet comes first.
+// Reports ERROR 244 when the codes run out. Rewinds the file.
+bool choose_character_set(FILE* file, const char* file_name, char comment_char,
+                          CharacterTable& characters) {
+  std::string bytes;
+  char block[65536];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+  std::rewind(file);
+  if (!has_non_ascii(bytes) || !is_valid_utf8(bytes)) return true;
+  std::array<bool, 256> used{};
+  for (const char c : bytes) used[static_cast<unsigned char>(c)] = true;
+  characters.start_utf8(used);
+  long line_counter = 0;
+  std::string codes;
+  while (const char* line = read_line(file, line_counter, comment_char)) {
+    codes.clear();
+    if (!characters.encode_declaring(line, codes)) {
+      report_message(244, at_line(line_counter, file_name));
+      return false;
+    }
+  }
+  std::rewind(file);
+  return true;
 }
 
 // The three special-symbol declarations differ only in their messages and in
@@ -129,6 +155,10 @@ class RulesReader {
   SymbolKind classify_header(const char* token) const;
   bool subset_name_taken(const std::string& name) const;
 
+  // The text of codes as the file wrote it, for messages.
+  std::string shown(std::string_view codes) const { return language_.characters.spelled(codes); }
+  std::string shown(unsigned char code) const { return std::string(language_.characters.spelling(code)); }
+
   Place current_line() const { return at_line(line_counter_, file_name_); }
   Place line_of(long line) const { return at_line(line, file_name_); }
   bool end_of_file(const char* reading) const {
@@ -145,6 +175,7 @@ class RulesReader {
   const char* position_ = nullptr; // where the next token is looked for, or nullptr
   bool at_end_ = false;            // the end of the file has been met
   std::string token_;              // the last token, copied out of the line
+  std::string line_codes_;         // UTF-8 mode: the current line in codes
 };
 
 // Reads the next line into position_; false at the end of the file.
@@ -152,6 +183,12 @@ bool RulesReader::read_next_line() {
   check_interrupt();
   position_ = read_line(file_, line_counter_, comment_char_);
   if (position_ == nullptr) at_end_ = true;
+  if (position_ != nullptr && language_.characters.is_utf8()) {
+    // Every character got its code before the reading began.
+    line_codes_.clear();
+    language_.characters.encode_declaring(position_, line_codes_);
+    position_ = line_codes_.c_str();
+  }
   return position_ != nullptr;
 }
 
@@ -192,7 +229,7 @@ bool RulesReader::read_alphabet() {
     for (const char* p = token; *p != '\0'; ++p) {
       const auto c = static_cast<unsigned char>(*p);
       if (language_.alphabetic[c]) {
-        report_message(205, current_line(), as_int(c));
+        report_message(205, current_line(), shown(c).c_str());
       } else if (alphabet.size() >= kAlphabetLimit) {
         report_message(204, current_line());
       } else {
@@ -236,7 +273,7 @@ bool RulesReader::read_sections() {
         read = read_rule();
         break;
       default:
-        report_message(226, current_line(), token);
+        report_message(226, current_line(), shown(token).c_str());
         return false;
     }
     if (!read) return false;
@@ -256,7 +293,7 @@ bool RulesReader::read_symbol(const SymbolDeclaration& declaration) {
   // Only the first character counts; the rest of the token is ignored.
   const auto c = static_cast<unsigned char>(token[0]);
   if (language_.is_alphabetic(c)) {
-    report_message(declaration.alphabetic, line_of(keyword_line), as_int(c));
+    report_message(declaration.alphabetic, line_of(keyword_line), shown(c).c_str());
     return false;
   }
   // A symbol not declared yet is 0, which no token character can equal.
@@ -308,11 +345,11 @@ bool RulesReader::read_subset() {
     for (const char* p = token; *p != '\0'; ++p) {
       const auto c = static_cast<unsigned char>(*p);
       if (!language_.is_alphabetic(c) && !language_.is_null(c)) {
-        report_message(224, line_of(keyword_line), subset.name.c_str(), as_int(c));
+        report_message(224, line_of(keyword_line), shown(subset.name).c_str(), shown(c).c_str());
         return false;
       }
       if (is_member[c]) {
-        report_message(225, line_of(keyword_line), subset.name.c_str(), as_int(c));
+        report_message(225, line_of(keyword_line), shown(subset.name).c_str(), shown(c).c_str());
         continue;
       }
       is_member[c] = true;
@@ -320,11 +357,11 @@ bool RulesReader::read_subset() {
     }
   }
   if (subset_name_taken(subset.name)) {
-    report_message(222, line_of(keyword_line), subset.name.c_str());
+    report_message(222, line_of(keyword_line), shown(subset.name).c_str());
     return false;
   }
   if (subset.members.empty()) {
-    report_message(223, line_of(keyword_line), subset.name.c_str());
+    report_message(223, line_of(keyword_line), shown(subset.name).c_str());
     return false;
   }
   language_.subsets.push_back(std::move(subset));
@@ -372,7 +409,7 @@ bool RulesReader::read_rule_name(Rule& rule) {
     position_ = closing + 1;
     return true;
   }
-  report_message(230, current_line(), opening);
+  report_message(230, current_line(), shown(opening).c_str());
   rule.name.assign(opening + 1);
   position_ = nullptr;  // tokens go on with the next line
   return true;
@@ -385,7 +422,7 @@ bool RulesReader::read_count(long& count, int invalid_message) {
   if (token == nullptr) return end_of_file("reading RULE");
   count = signed_number_value(token);
   if (count < 1 || count > kCountLimit) {
-    report_message(invalid_message, current_line(), token);
+    report_message(invalid_message, current_line(), shown(token).c_str());
     return false;
   }
   return true;
@@ -411,7 +448,7 @@ bool RulesReader::read_headers(Rule& rule, bool lexical) {
     if (token == nullptr) return end_of_file("reading RULE");
     const SymbolKind kind = classify_header(token);
     if (kind == SymbolKind{}) {
-      report_message(lexical ? 236 : 237, current_line(), token);
+      report_message(lexical ? 236 : 237, current_line(), shown(token).c_str());
       return false;
     }
     if (lexical) {
@@ -442,8 +479,8 @@ bool RulesReader::check_columns(const Rule& rule, int rule_number) {
       fault = 243;
     }
     if (fault != 0) {
-      report_message(fault, headers_line, rule_number, number, column.lexical_text.c_str(),
-                     column.surface_text.c_str());
+      report_message(fault, headers_line, rule_number, number, shown(column.lexical_text).c_str(),
+                     shown(column.surface_text).c_str());
       return false;
     }
   }
@@ -456,7 +493,7 @@ bool RulesReader::read_state_row(Rule& rule, int state) {
   const char* token = next_rules_token();
   if (token == nullptr) return end_of_file("reading RULE");
   if (signed_number_value(token) != state) {
-    report_message(233, current_line(), token);
+    report_message(233, current_line(), shown(token).c_str());
     return false;
   }
   const char* after_digits = nullptr;
@@ -469,7 +506,7 @@ bool RulesReader::read_state_row(Rule& rule, int state) {
     indicator = token[0];
   }
   if (indicator != ':' && indicator != '.') {
-    report_message(234, current_line(), as_int(static_cast<unsigned char>(indicator)));
+    report_message(234, current_line(), shown(static_cast<unsigned char>(indicator)).c_str());
     return false;
   }
   rule.final_states.push_back(indicator == ':' ? 1 : 0);
@@ -478,12 +515,12 @@ bool RulesReader::read_state_row(Rule& rule, int state) {
     token = next_rules_token();
     if (token == nullptr) return end_of_file("reading RULE");
     if (!is_digit(token[0])) {
-      report_message(238, current_line(), as_int(static_cast<unsigned char>(token[0])));
+      report_message(238, current_line(), shown(static_cast<unsigned char>(token[0])).c_str());
       return false;
     }
     const long next = leading_digits_value(token, nullptr);
     if (next > rule.state_count) {
-      report_message(235, current_line(), token);
+      report_message(235, current_line(), shown(token).c_str());
       return false;
     }
     column.next_state.push_back(static_cast<std::int16_t>(next));
@@ -514,6 +551,11 @@ int load_rules(const char* file_name, Language& language, char comment_char) {
   flush_output();  // the user sees which file is read while a long load runs
   free_rules(language);
   try {
+    if (!choose_character_set(file.get(), file_name, comment_char, language.characters)) {
+      file.reset();
+      free_rules(language);
+      return -1;
+    }
     RulesReader reader(file.get(), file_name, comment_char, language);
     if (!reader.read_file()) {
       file.reset();

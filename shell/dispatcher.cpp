@@ -5,6 +5,7 @@
 
 #include "commands/commands.h"
 #include "commands/settings.h"
+#include "rules/language.h"
 #include "shell/command_files.h"
 #include "support/console.h"
 #include "support/interrupt.h"
@@ -18,7 +19,7 @@
 namespace veldarin {
 namespace {
 
-constexpr std::size_t kConsoleAreaSize = 255;
+constexpr std::size_t kConsoleAreaSize = kConsoleAreaBytes - 1;
 
 // Room for one console line and its terminating zero.
 char console_area[kConsoleAreaSize + 1];
@@ -39,6 +40,7 @@ CommandLine read_from_command_file() {
 
 CommandLine read_from_console() {
   write_screen(kPrompt);
+  set_console_counts_utf8(language().characters.is_utf8());
   if (!read_console_line(console_area, kConsoleAreaSize)) return {nullptr, false, true};
   // Ctrl-C is ignored while the line is typed; one that slipped in just
   // before the prompt must not cut short the command typed after it.

@@ -12,16 +12,37 @@
 
 namespace veldarin {
 
+namespace {
+
+bool counts_utf8 = false;
+
+// True for the bytes that continue a UTF-8 character rather than start one.
+bool continues_character(int c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+void set_console_counts_utf8(bool utf8) { counts_utf8 = utf8; }
+
 bool read_console_line(char* area, std::size_t size) {
   flush_output();
   ignore_interrupts();
   std::size_t kept = 0;
   const std::size_t limit = std::min(size, kConsoleLineLimit);
+  std::size_t characters = 0;  // UTF-8: characters begun so far
+  bool keeping = true;         // UTF-8: the current character is being kept
   int c;
   bool any = false;
   while ((c = std::getchar()) != EOF && c != '\n') {
     any = true;
-    if (kept < limit) area[kept++] = static_cast<char>(c);
+    if (!counts_utf8) {
+      if (kept < limit) area[kept++] = static_cast<char>(c);
+      continue;
+    }
+    // A character is kept whole, with every byte of it, or not at all.
+    if (!continues_character(c)) keeping = characters++ < kConsoleLineLimit;
+    // Only a run of stray continuation bytes, which is not UTF-8 anyway, can
+    // fill the area before the character limit is reached.
+    if (keeping && kept < size) area[kept++] = static_cast<char>(c);
   }
   area[kept] = '\0';
   // A terminal's own echo already ended a line typed with the end-of-line

@@ -17,7 +17,7 @@ TEST(ReportMessage, ErrorWithoutPlaceIsFollowedByAnEmptyLine) {
 
 TEST(ReportMessage, WarningWithLineAndFileIsFollowedByOneNewline) {
   testing::StderrCapture capture;
-  report_message(205, at_line(12, "greek.rul"), 'a');
+  report_message(205, at_line(12, "greek.rul"), "a");
   EXPECT_EQ(capture.take(),
             "\nWARNING 205 on line 12 of greek.rul:\n    Character is already in the alphabet: a\n");
 }

@@ -1,0 +1,66 @@
+// The UTF-8 edition of the Kyrgyz benchmark grammar, from the shared bench
+// folder beside the source tree (or VELDARIN_BENCH_DIR): FILE RECOGNIZE and
+// FILE GENERATE must give its expected files byte for byte. Skipped when the
+// folder is not there, since the grammar is not part of the project.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/harness/transcript.h"
+
+namespace veldarin::testing {
+namespace {
+
+std::filesystem::path bench_folder() {
+  if (const char* dir = std::getenv("VELDARIN_BENCH_DIR")) return dir;
+  return std::filesystem::path(VELDARIN_SOURCE_DIR) / ".." / "shared" / "bench";
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The word list is shared with a transducer toolkit that writes the
+// grammar's multiword space symbol as a plain space; the grammar itself
+// spells it U+E000 (symbols.tsv), as the expected output does.
+std::string with_space_symbol(std::string words) {
+  std::string spelled;
+  for (const char c : words) {
+    if (c == ' ') {
+      spelled += "\xEE\x80\x80";
+    } else {
+      spelled += c;
+    }
+  }
+  return spelled;
+}
+
+TEST(KyrgyzUtf8Bench, GivesTheExpectedResultsByteForByte) {
+  const std::filesystem::path dir = bench_folder() / "kir-utf8";
+  if (!std::filesystem::exists(dir / "lang.rul")) {
+    GTEST_SKIP() << "no benchmark grammar at " << dir.string();
+  }
+  Sandbox box;
+  box.write("words.txt", with_space_symbol(file_text(dir / "words.txt")));
+  const std::string rules = (dir / "lang.rul").string();
+  const std::string lexicon = (dir / "lang.lex").string();
+  const std::string lexforms = (dir / "lexforms.txt").string();
+  const Transcript t = box.run({"-r", rules, "-l", lexicon},
+                               "file recognize words.txt recognize.out\n"
+                               "file generate " + lexforms + " generate.out\n"
+                               "quit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(t.err.find("ERROR"), std::string::npos) << t.err.substr(0, 2000);
+  EXPECT_TRUE(box.read("recognize.out") == file_text(dir / "recognize.expected"));
+  EXPECT_TRUE(box.read("generate.out") == file_text(dir / "generate.expected"));
+}
+
+}  // namespace
+}  // namespace veldarin::testing
