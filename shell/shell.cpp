@@ -1,12 +1,15 @@
 // The program's entry: banner, options, start-up loading and the command loop.
 #include "shell/shell.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "commands/settings.h"
 #include "shell/command_loop.h"
 #include "shell/dispatcher.h"
 #include "shell/options.h"
+#include "shell/pipeline.h"
 #include "shell/startup.h"
 #include "support/interrupt.h"
 #include "support/messages.h"
@@ -20,12 +23,28 @@ constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 0;
 constexpr const char* kReleaseDate = "12 December 2026";
 
-constexpr int kExitCommandLineError = 2;
-
 void print_banner() {
   write_screen("VELDARIN TWO-LEVEL PROCESSOR\n");
   print_screen("Version %d.%d.%d (%s)\n", kVersionMajor, kVersionMinor, kVersionRevision,
                kReleaseDate);
+}
+
+void print_version(FILE* stream) {
+  print_to(stream, "veldarin %d.%d.%d (%s)\n", kVersionMajor, kVersionMinor, kVersionRevision,
+           kReleaseDate);
+}
+
+// Scans the options with their error lines held back, so that the banner can
+// still come first or be left out.
+Options scan_options_quietly(int argc, char** argv, std::string& error_lines) {
+  ScreenCapture capture;
+  Options options = scan_options(argc, argv);
+  error_lines = capture.take();
+  return options;
+}
+
+bool shows_banner(const Options& options) {
+  return !options.quiet && !options.help && !options.version && !wants_pipeline(options);
 }
 
 // Everything after the options: start-up loading, then the command loop until
@@ -44,17 +63,32 @@ void run_shell(const Options& options) {
 int run_program(int argc, char** argv) {
   std::set_new_handler(fatal_out_of_memory);
   buffer_screen_output();
-  print_banner();
-  const Options options = scan_options(argc, argv);
+  std::string error_lines;
+  const Options options = scan_options_quietly(argc, argv, error_lines);
+  if (shows_banner(options)) print_banner();
   if (options.had_errors) {
+    write_screen(error_lines);
     print_usage();
     flush_output();
     return kExitCommandLineError;
   }
+  if (options.help || options.version) {
+    if (options.help) {
+      print_help(stdout);
+    } else {
+      print_version(stdout);
+    }
+    return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+  }
   if (options.comment_char) settings().comment_char = *options.comment_char;
+  if (wants_pipeline(options)) {
+    const int status = run_pipeline(options);
+    flush_output();
+    return status;
+  }
   run_shell(options);
   flush_output();
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace veldarin

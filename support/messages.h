@@ -11,7 +11,7 @@ namespace veldarin {
 enum class MessageKind : std::uint8_t { Warning = 0, Error = 1 };
 
 struct MessageRecord {
-  std::int16_t code;   // 101..116 commands, 200..243 rules, 300..317 lexicon,
+  std::int16_t code;   // 101..116 and 123..124 commands, 200..243 rules, 300..317 lexicon,
                        // 400 comparison, 800..805 engine, 900 memory
   MessageKind kind;    // fixed for each message
   const char* format;  // printf conversions %s, %c and %d only
@@ -38,6 +38,9 @@ const MessageRecord* find_message(int code);
 // with the arguments, "\n", and for an ERROR one more "\n". The arguments must
 // match the record's conversions (%s: const char*, %c and %d: int).
 void report_message(int code, Place where, ...);
+
+// Returns how many ERROR messages this thread has reported so far.
+long errors_reported();
 
 // Reports ERROR 900 and ends the program with status 2. Installed as the
 // handler for failed allocations.

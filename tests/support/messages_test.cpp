@@ -9,7 +9,7 @@ namespace veldarin {
 namespace {
 
 bool in_module_range(int code) {
-  return (code >= 101 && code <= 116) || (code >= 200 && code <= 243) ||
+  return (code >= 101 && code <= 116) || (code >= 123 && code <= 124) || (code >= 200 && code <= 243) ||
          (code >= 300 && code <= 317) || code == 400 || (code >= 800 && code <= 805) ||
          code == 900;
 }
