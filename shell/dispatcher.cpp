@@ -38,8 +38,7 @@ CommandLine read_from_command_file() {
 }
 
 CommandLine read_from_console() {
-  write_screen(kPrompt);
-  if (!read_console_line(console_area, kConsoleAreaSize)) return {nullptr, false, true};
+  if (!prompt_console_line(kPrompt, console_area, kConsoleAreaSize)) return {nullptr, false, true};
   // Ctrl-C is ignored while the line is typed; one that slipped in just
   // before the prompt must not cut short the command typed after it.
   clear_interrupt();

@@ -2,15 +2,18 @@
 #include "shell/shell.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "commands/settings.h"
 #include "shell/command_loop.h"
 #include "shell/dispatcher.h"
+#include "shell/line_editor.h"
 #include "shell/options.h"
 #include "shell/pipeline.h"
 #include "shell/startup.h"
+#include "support/console.h"
 #include "support/interrupt.h"
 #include "support/messages.h"
 #include "support/output.h"
@@ -55,7 +58,10 @@ void run_shell(const Options& options) {
   // Ctrl-C keeps its default effect (ending the program) until everything
   // named on the command line is loaded.
   install_interrupt_handler();
+  const std::unique_ptr<LineEditor> editor = open_line_editor();
+  set_line_editor(editor.get());
   run_command_loop(dispatch_command);
+  set_line_editor(nullptr);
 }
 
 }  // namespace

@@ -33,4 +33,28 @@ bool read_console_line(char* area, std::size_t size) {
   return c != EOF || any;
 }
 
+namespace {
+
+LineEditor* line_editor = nullptr;
+
+bool read_edited_line(const char* prompt, char* area, std::size_t size) {
+  flush_output();
+  const std::optional<std::string> line = line_editor->edit_line(prompt);
+  const std::size_t kept = line ? std::min({line->size(), size, kConsoleLineLimit}) : 0;
+  if (line) line->copy(area, kept);
+  area[kept] = '\0';
+  if (!line) write_screen("\n");
+  return line.has_value();
+}
+
+}  // namespace
+
+void set_line_editor(LineEditor* editor) { line_editor = editor; }
+
+bool prompt_console_line(const char* prompt, char* area, std::size_t size) {
+  if (line_editor != nullptr) return read_edited_line(prompt, area, size);
+  write_screen(prompt);
+  return read_console_line(area, size);
+}
+
 }  // namespace veldarin
