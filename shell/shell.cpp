@@ -53,7 +53,7 @@ bool shows_banner(const Options& options) {
 // Everything after the options: start-up loading, then the command loop until
 // EXIT, QUIT or the end of the input.
 void run_shell(const Options& options) {
-  write_screen("Type ? for help\n");
+  if (!options.quiet) write_screen("Type ? for help\n");
   load_startup_files(options);
   // Ctrl-C keeps its default effect (ending the program) until everything
   // named on the command line is loaded.
