@@ -163,6 +163,10 @@ class ConsoleEditor final : public LineEditor {
     offer_history(lines);
     for (;;) {
       abandoned_ = false;
+      // The library would switch the terminal to editing only after showing
+      // the prompt; keys typed in between would be echoed twice, and a Ctrl-D
+      // among them taken by the terminal itself.
+      el_set(editor_, EL_PREP_TERM, 1);
       int count = 0;
       const char* text = el_gets(editor_, &count);
       if (abandoned_) continue;

@@ -62,6 +62,15 @@ TEST_F(LineEditing, AnUpArrowRecallsThePreviousLine) {
   EXPECT_EQ(t.status, 0);
 }
 
+TEST_F(LineEditing, EditingKeysChangeTheLineBeforeItIsRun) {
+  // Ctrl-A, a letter, Ctrl-E, Left and Backspace make "tatuss" "status".
+  const Transcript t = run({{kFirstPrompt, "tatuss\x01s\x05\x1b[D\x7f\n"},
+                            {kPrompt, "quit\n"}});
+  EXPECT_NE(t.err.find("Status of VELDARIN:"), std::string::npos) << t.err;
+  EXPECT_EQ(t.err.find("ERROR"), std::string::npos) << t.err;
+  EXPECT_EQ(box_.read(".veldarin_history"), "c\tstatus\nc\tquit\n");
+}
+
 TEST_F(LineEditing, TabCompletesACommandWord) {
   const Transcript t = run({{kFirstPrompt, "gen\t"},
                             {"erate ", "try+ed\n"},
