@@ -77,14 +77,6 @@ int exit_status(int wait_status) {
   return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
-std::size_t count_occurrences(const std::string& text, std::string_view marker) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(marker); at != std::string::npos;
-       at = text.find(marker, at + marker.size())) {
-    ++n;
-  }
-  return n;
-}
 
 // Collects the screen until the program closes the terminal or `limit`
 // passes, calling `on_screen` after each piece with the screen so far.
@@ -116,6 +108,15 @@ Transcript watch_terminal(pid_t pid, int terminal, const std::string& out_file,
 }
 
 }  // namespace
+
+std::size_t count_occurrences(const std::string& text, std::string_view piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos;
+       at = text.find(piece, at + piece.size())) {
+    ++n;
+  }
+  return n;
+}
 
 Sandbox::Sandbox() {
   std::string pattern = (fs::temp_directory_path() / "veldarin-test-XXXXXX").string();

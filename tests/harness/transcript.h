@@ -28,6 +28,9 @@ struct TerminalStep {
   std::string keys;
 };
 
+// Returns how often `piece` occurs in `text`, occurrences not overlapping.
+std::size_t count_occurrences(const std::string& text, std::string_view piece);
+
 // A temporary folder that the program runs in; removed with the object.
 class Sandbox {
  public:

@@ -3,6 +3,8 @@
 // the output in input order, --compare, and the command-line texts.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +75,18 @@ TEST_F(Pipeline, AFileThatFailsToLoadEndsWithStatusOneBeforeAnyInput) {
   const Transcript lexicon = box_.run({"-r", "english", "-l", "broken", "--recognize"}, "dogs\n");
   EXPECT_EQ(lexicon.out, "");
   EXPECT_EQ(lexicon.status, 1);
+}
+
+TEST_F(Pipeline, ResultsThatCannotBeWrittenEndWithStatusOne) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+  box_.write("forms.txt", "try+ed\n");
+  const std::string command = "cd " + box_.dir() + " && " + VELDARIN_BINARY +
+                              " -r english --generate < forms.txt > /dev/full 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(box_.read("err.txt"),
+            kRulesLoaded + error_text(124, "Results could not be written: No space left on device"));
 }
 
 TEST_F(Pipeline, UsageErrorsEndWithStatusTwo) {

@@ -22,15 +22,6 @@ std::string plain(std::string screen) {
   return screen;
 }
 
-std::size_t count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos;
-       at = text.find(piece, at + piece.size())) {
-    ++n;
-  }
-  return n;
-}
-
 // A sandbox with the example language, whose home folder is the sandbox.
 class LineEditing : public ::testing::Test {
  protected:
@@ -57,7 +48,7 @@ TEST_F(LineEditing, AnUpArrowRecallsThePreviousLine) {
                             {kPrompt, kUp},
                             {"status", "\n"},
                             {kPrompt, "quit\n"}});
-  EXPECT_EQ(count(t.err, "Status of VELDARIN:"), 2u) << t.err;
+  EXPECT_EQ(count_occurrences(t.err, "Status of VELDARIN:"), 2u) << t.err;
   EXPECT_EQ(t.err.find("ERROR"), std::string::npos) << t.err;
   EXPECT_EQ(t.status, 0);
 }
