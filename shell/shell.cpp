@@ -46,6 +46,16 @@ Options scan_options_quietly(int argc, char** argv, std::string& error_lines) {
   return options;
 }
 
+// --help or --version, on standard output as GNU programs have them.
+int show_help_or_version(const Options& options) {
+  if (options.help) {
+    print_help(stdout);
+  } else {
+    print_version(stdout);
+  }
+  return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+}
+
 bool shows_banner(const Options& options) {
   return !options.quiet && !options.help && !options.version && !wants_pipeline(options);
 }
@@ -78,14 +88,7 @@ int run_program(int argc, char** argv) {
     flush_output();
     return kExitCommandLineError;
   }
-  if (options.help || options.version) {
-    if (options.help) {
-      print_help(stdout);
-    } else {
-      print_version(stdout);
-    }
-    return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
-  }
+  if (options.help || options.version) return show_help_or_version(options);
   if (options.comment_char) settings().comment_char = *options.comment_char;
   if (wants_pipeline(options)) {
     const int status = run_pipeline(options);
