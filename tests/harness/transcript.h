@@ -71,7 +71,8 @@ class Sandbox {
 
   // Runs the program on a pseudo-terminal through `steps`, with `env`
   // ("NAME=value" entries, TERM among them) added to the environment. `err`
-  // is the screen as run_on_terminal gives it, editing sequences included.
+  // is the screen as run_on_terminal gives it, with the editing sequences
+  // and the carriage returns of the terminal settings the program chose.
   Transcript run_on_terminal_steps(const std::vector<std::string>& args,
                                    const std::vector<TerminalStep>& steps,
                                    const std::vector<std::string>& env,

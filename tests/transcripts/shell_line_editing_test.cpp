@@ -98,6 +98,20 @@ TEST_F(LineEditing, CtrlCAbandonsTheTypedLineAndGivesAFreshPrompt) {
   EXPECT_EQ(box_.read(".veldarin_history"), "c\tquit\n");
 }
 
+TEST_F(LineEditing, CtrlCDuringACommandStillReturnsToThePrompt) {
+  std::string words;
+  for (int i = 0; i < 100000; ++i) words += "tries\nmoving\n";
+  box_.write("many.txt", words);
+  const Transcript t = run({{kFirstPrompt, "file recognize many.txt many.out\n"},
+                            {std::string(78, '.'), "\x03"},
+                            {"RETURNING TO VELDARIN COMMAND PROCESSING", ""},
+                            {kPrompt, "quit\n"}});
+  EXPECT_NE(t.err.find("RETURNING TO VELDARIN COMMAND PROCESSING\n" + kPrompt + "quit\n"),
+            std::string::npos)
+      << t.err.substr(t.err.size() > 400 ? t.err.size() - 400 : 0);
+  EXPECT_EQ(t.status, 0);
+}
+
 TEST_F(LineEditing, CtrlDOnAnEmptyLineEndsASubPromptOnly) {
   const Transcript t = run({{kFirstPrompt, "generate\n"},
                             {"generator>>", "\x04"},
