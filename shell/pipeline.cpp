@@ -171,7 +171,9 @@ int process_standard_input(const Options& options, const EngineRun& run) {
   if (!interactive) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   FormReader reader(interactive ? 1 : kFormsPerChunk);
   ChunkWriter writer(interactive);
-  const int threads = options.threads.value_or(1);
+  // Forms typed one at a time gain nothing from threads, and each must be
+  // answered before the next is typed.
+  const int threads = interactive ? 1 : options.threads.value_or(1);
   bool written = threads == 1 ? process_in_line(run, reader, writer)
                               : process_on_threads(run, threads, reader, writer);
   written = std::fflush(stdout) == 0 && written;
