@@ -2,6 +2,7 @@
 #include "shell/line_editor.h"
 
 #include <histedit.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -273,8 +274,11 @@ std::optional<std::string> history_file_name() {
 
 std::unique_ptr<LineEditor> open_line_editor() {
   if (!can_edit_on_terminal()) return nullptr;
-  // Typed characters are read in the terminal's own encoding.
+  // Typed characters are read in the encoding the user's locale names. The
+  // plain C locale knows no characters beyond ASCII, and the editor would
+  // drop every other one typed, so UTF-8, what terminals send, is assumed.
   std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   return std::make_unique<ConsoleEditor>();
 }
 

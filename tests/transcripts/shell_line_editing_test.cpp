@@ -62,6 +62,14 @@ TEST_F(LineEditing, EditingKeysChangeTheLineBeforeItIsRun) {
   EXPECT_EQ(box_.read(".veldarin_history"), "c\tstatus\nc\tquit\n");
 }
 
+TEST_F(LineEditing, CharactersBeyondAsciiAreKeptUnderThePlainCLocale) {
+  const Transcript t = run({{kFirstPrompt, "recognize d\xd0\xb4gs\n"}, {kPrompt, "quit\n"}},
+                           {"LC_ALL=C"});
+  EXPECT_NE(t.err.find("Form [ d\xd0\xb4gs ] contains character not in alphabet"), std::string::npos)
+      << t.err;
+  EXPECT_EQ(box_.read(".veldarin_history"), "c\trecognize d\xd0\xb4gs\nc\tquit\n");
+}
+
 TEST_F(LineEditing, TabCompletesACommandWord) {
   const Transcript t = run({{kFirstPrompt, "gen\t"},
                             {"erate ", "try+ed\n"},
