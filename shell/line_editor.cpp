@@ -71,7 +71,8 @@ std::map<std::string, PromptHistory> load_histories(const std::string& file_name
 // a failed write never leaves half a history behind.
 bool save_histories(const std::map<std::string, PromptHistory>& histories,
                     const std::string& file_name) {
-  const std::string temporary = file_name + ".new";
+  // Named for this process, so that two sessions ending at once do not mix.
+  const std::string temporary = file_name + ".new" + std::to_string(getpid());
   const mode_t old_mask = umask(077);  // the lines typed are the user's own business
   FILE* file = std::fopen(temporary.c_str(), "w");
   umask(old_mask);
