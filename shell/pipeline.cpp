@@ -16,8 +16,8 @@
 #include "engine/recognizer.h"
 #include "lexicon/lexicon_reader.h"
 #include "rules/rules_reader.h"
+#include "shell/startup.h"
 #include "support/file_handle.h"
-#include "support/file_names.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/ordered_pool.h"
@@ -184,18 +184,13 @@ int process_standard_input(const Options& options, const EngineRun& run) {
   return writer.refused() > 0 ? kExitLinesRefused : kExitSuccess;
 }
 
-// The option's file name with the default type, or nullopt without the option.
-std::optional<std::string> file_name(const std::optional<std::string>& option, const char* type) {
-  return default_file_name(option ? option->c_str() : nullptr, nullptr, type);
-}
-
 // Loads the rules and, when named, the lexicon. Returns false when either
 // failed; the messages say why.
 bool load_named_files(const Options& options) {
-  const std::optional<std::string> rules = file_name(options.rules_file, ".rul");
+  const std::optional<std::string> rules = option_file_name(options.rules_file, ".rul");
   if (load_rules(rules->c_str(), language(), settings().comment_char) < 0) return false;
   settings().rules_file_name = rules;
-  const std::optional<std::string> lexicon = file_name(options.lexicon_file, ".lex");
+  const std::optional<std::string> lexicon = option_file_name(options.lexicon_file, ".lex");
   if (!lexicon) return true;
   if (load_lexicon(lexicon->c_str(), language(), settings().comment_char) < 0) return false;
   settings().lexicon_file_name = lexicon;
