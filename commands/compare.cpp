@@ -76,11 +76,12 @@ long count_disagreements(const ExpectedList& expected, const ResultList& results
 }
 
 // The GENERATE and RECOGNIZE modes: groups of an input form and its expected
-// results, separated by blank lines.
-void compare_groups(FILE* file, Engine engine) {
+// results, separated by blank lines. Returns the number of groups that failed.
+long compare_groups(FILE* file, Engine engine) {
   const Settings& current = settings();
   if (current.timing) start_timer();
   ProgressDots dots;
+  long failures = 0;
   long line_counter = 0;
   while (const char* line = read_line(file, line_counter, current.comment_char)) {
     check_interrupt();
@@ -92,7 +93,9 @@ void compare_groups(FILE* file, Engine engine) {
     ResultList results = run_engine(engine, input);
     ExpectedList expected = read_expected_forms(file, line_counter);
     for (ExpectedForm& form : expected) mark_first_match(form, results);
-    if (!current.verbose && count_disagreements(expected, results) == 0 && !results.empty()) {
+    const bool agrees = count_disagreements(expected, results) == 0 && !results.empty();
+    if (!agrees) ++failures;
+    if (!current.verbose && agrees) {
       dots.dot();
     } else {
       print_group(input, number, expected, results);
@@ -101,6 +104,7 @@ void compare_groups(FILE* file, Engine engine) {
   }
   if (current.timing) stop_timer();
   write_screen("\n");
+  return failures;
 }
 
 // Tallies of a PAIRS run. Wide enough for files of any practical size.
@@ -175,12 +179,14 @@ void print_pair_summary(const PairTotals& totals) {
 }
 
 // The PAIRS mode: a lexical form line directly followed by its surface form
-// line, both directions checked.
-void compare_pairs(FILE* file, const std::string& file_name) {
+// line, both directions checked. Returns the number of pairs that failed in
+// either direction or lacked their surface form.
+long compare_pairs(FILE* file, const std::string& file_name) {
   const Settings& current = settings();
   if (current.timing) start_timer();
   PairTotals totals;
   ProgressDots dots;
+  long failures = 0;
   bool last_pair_failed = false;
   long line_counter = 0;
   while (const char* line = read_line(file, line_counter, current.comment_char)) {
@@ -198,6 +204,7 @@ void compare_pairs(FILE* file, const std::string& file_name) {
     const SplitLine surface_line = split_first_word(surface_text != nullptr ? surface_text : "");
     if (surface_line.first_word.empty()) {
       report_message(400, at_line(line_counter, file_name.c_str()));
+      ++failures;
       if (surface_text == nullptr) break;
       continue;
     }
@@ -211,9 +218,11 @@ void compare_pairs(FILE* file, const std::string& file_name) {
       print_pair(lexical, surface, number, check);
     }
     last_pair_failed = check.failed();
+    if (last_pair_failed) ++failures;
   }
   if (current.timing) stop_timer();
   print_pair_summary(totals);
+  return failures;
 }
 
 // What differs between the three modes.
@@ -241,17 +250,11 @@ const CompareMode* find_mode(int code) {
   return nullptr;
 }
 
-void run_mode(const CompareMode& mode, FILE* file, const std::string& file_name) {
+long run_mode(const CompareMode& mode, FILE* file, const std::string& file_name) {
   switch (mode.code) {
-    case KW_GENERATE:
-      compare_groups(file, generate);
-      break;
-    case KW_RECOGNIZE:
-      compare_groups(file, recognize);
-      break;
-    default:
-      compare_pairs(file, file_name);
-      break;
+    case KW_GENERATE: return compare_groups(file, generate);
+    case KW_RECOGNIZE: return compare_groups(file, recognize);
+    default: return compare_pairs(file, file_name);
   }
 }
 
@@ -327,19 +330,24 @@ void compare_command() {
   if (mode == nullptr) return;
   const char* file_word = next_command_word();
   if (usage_requested(file_word, mode->usage)) return;
-  const std::string file_name = *default_file_name(file_word, mode->default_name, mode->default_type);
+  compare_file(code, *default_file_name(file_word, mode->default_name, mode->default_type));
+}
+
+std::optional<long> compare_file(int mode_code, const std::string& file_name) {
+  const CompareMode* mode = find_mode(mode_code);
   FileHandle file(std::fopen(file_name.c_str(), "r"));
   if (!file) {
     report_message(109, no_place(), file_name.c_str(), mode->command_name);
-    return;
+    return std::nullopt;
   }
   if (language().characters.is_utf8() &&
       !check_utf8_lines(file.get(), file_name.c_str(), settings().comment_char, 401)) {
-    return;
+    return std::nullopt;
   }
-  run_mode(*mode, file.get(), file_name);
+  const long failures = run_mode(*mode, file.get(), file_name);
   file.reset();
   if (settings().timing) print_elapsed_time();
+  return failures;
 }
 
 }  // namespace veldarin

@@ -54,4 +54,10 @@ std::string compare_line_text(const std::optional<CompareRecord>& record, const 
 void print_compare_line(const std::optional<CompareRecord>& record, const char* message,
                         long number);
 
+// Runs COMPARE GENERATE, RECOGNIZE or PAIRS (`mode_code` KW_GENERATE,
+// KW_RECOGNIZE or KW_PAIRS) over the test data in `file_name`, reporting on
+// the screen as the command does. Returns the number of items that failed, or
+// nullopt after ERROR 109 when the file cannot be opened.
+std::optional<long> compare_file(int mode_code, const std::string& file_name);
+
 }  // namespace veldarin

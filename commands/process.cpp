@@ -41,9 +41,8 @@ void process_form(Engine engine, const char* form) {
 void process_typed_forms(Engine engine, const char* prompt) {
   char area[kFormAreaSize + 1];
   for (;;) {
-    write_screen(prompt);
     set_console_counts_utf8(language().characters.is_utf8());
-    if (!read_console_line(area, kFormAreaSize)) return;
+    if (!prompt_console_line(prompt, area, kFormAreaSize)) return;
     const char* form = next_token(area, command_delimiters);
     if (form == nullptr) return;
     process_form(engine, form);

@@ -60,9 +60,9 @@ struct SearchBuffers {
   std::string line;               // the trace line being built
 };
 
-// Returns the one set of buffers; the search never runs inside itself.
+// Returns this thread's set of buffers; the search never runs inside itself.
 SearchBuffers& search_buffers() {
-  static SearchBuffers buffers;
+  thread_local SearchBuffers buffers;
   return buffers;
 }
 

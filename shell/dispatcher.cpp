@@ -39,9 +39,8 @@ CommandLine read_from_command_file() {
 }
 
 CommandLine read_from_console() {
-  write_screen(kPrompt);
   set_console_counts_utf8(language().characters.is_utf8());
-  if (!read_console_line(console_area, kConsoleAreaSize)) return {nullptr, false, true};
+  if (!prompt_console_line(kPrompt, console_area, kConsoleAreaSize)) return {nullptr, false, true};
   // Ctrl-C is ignored while the line is typed; one that slipped in just
   // before the prompt must not cut short the command typed after it.
   clear_interrupt();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/output.h"
+#include "words/keywords.h"
 
 namespace veldarin {
 namespace {
@@ -24,10 +25,26 @@ std::optional<std::string>* value_slot(Options& options, unsigned char letter) {
   }
 }
 
+bool is_quiet_option(unsigned char letter) { return letter == 'q' || letter == 'Q'; }
+bool is_threads_option(unsigned char letter) { return letter == 'j' || letter == 'J'; }
+
+// The value of -j: a whole number from 1 to kMaxThreads, or nullopt.
+std::optional<int> thread_count(const char* value) {
+  int count = 0;
+  for (const char* at = value; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return std::nullopt;
+    count = count * 10 + (*at - '0');
+    if (count > kMaxThreads) return std::nullopt;
+  }
+  if (count < 1) return std::nullopt;
+  return count;
+}
+
 bool is_comment_option(unsigned char letter) { return letter == 'c' || letter == 'C'; }
 
 bool is_option_letter(Options& options, unsigned char letter) {
-  return is_comment_option(letter) || value_slot(options, letter) != nullptr;
+  return is_comment_option(letter) || is_threads_option(letter) ||
+         value_slot(options, letter) != nullptr;
 }
 
 void store_value(Options& options, unsigned char letter, const char* value) {
@@ -54,6 +71,10 @@ class OptionScanner {
       if (ends_scanning(word)) break;
       ++next_word_;
       if (std::strcmp(word, "--") == 0) break;
+      if (word[1] == '-') {
+        if (!scan_long_option(word)) break;
+        continue;
+      }
       if (!scan_letters(word + 1)) break;
     }
     return std::move(options_);
@@ -65,6 +86,10 @@ class OptionScanner {
   bool scan_letters(const char* letters) {
     for (const char* at = letters; *at != '\0'; ++at) {
       const auto letter = static_cast<unsigned char>(*at);
+      if (is_quiet_option(letter)) {
+        options_.quiet = true;
+        continue;
+      }
       if (!is_option_letter(options_, letter)) {
         report("illegal option", letter);
         continue;
@@ -74,9 +99,57 @@ class OptionScanner {
         report("option requires an argument", letter);
         return false;
       }
-      store_value(options_, letter, value);
+      if (is_threads_option(letter)) {
+        store_threads(value);
+      } else {
+        store_value(options_, letter, value);
+      }
       return true;  // the rest of the word was the value
     }
+    return true;
+  }
+
+  void store_threads(const char* value) {
+    options_.threads = thread_count(value);
+    if (!options_.threads) report_word("invalid number of threads", value);
+  }
+
+  // Examines one long option. Returns false when a missing value ends the scan.
+  bool scan_long_option(const char* word) {
+    const char* name = word + 2;
+    if (std::strcmp(name, "help") == 0) {
+      options_.help = true;
+    } else if (std::strcmp(name, "version") == 0) {
+      options_.version = true;
+    } else if (std::strcmp(name, "recognize") == 0) {
+      options_.action = PipelineAction::Recognize;
+    } else if (std::strcmp(name, "generate") == 0) {
+      options_.action = PipelineAction::Generate;
+    } else if (std::strcmp(name, "compare") == 0) {
+      return scan_compare(word);
+    } else {
+      report_word("illegal option", word);
+    }
+    return true;
+  }
+
+  // --compare MODE FILE, the mode spelt as COMPARE takes it.
+  bool scan_compare(const char* word) {
+    const char* mode = next_word_value();
+    const char* file = mode != nullptr ? next_word_value() : nullptr;
+    if (file == nullptr) {
+      report_word("option requires two arguments", word);
+      return false;
+    }
+    std::string folded(mode);
+    const int code = lookup_keyword(folded.data(), compare_table, nullptr);
+    if (code < 0) {
+      report_word("invalid comparison (generate, recognize or pairs)", mode);
+      return true;
+    }
+    options_.action = PipelineAction::Compare;
+    options_.compare_mode = code;
+    options_.compare_file = file;
     return true;
   }
 
@@ -85,6 +158,11 @@ class OptionScanner {
 
   void report(const char* problem, unsigned char letter) {
     print_screen("%s: %s -- %c\n", name_, problem, letter);
+    options_.had_errors = true;
+  }
+
+  void report_word(const char* problem, const char* word) {
+    print_screen("%s: %s -- %s\n", name_, problem, word);
     options_.had_errors = true;
   }
 
@@ -106,6 +184,42 @@ void print_usage() {
       "    -r rulefile  read rules from rulefile\n"
       "    -l lexfile   read a lexicon from lexfile (requires -r also)\n"
       "    -t cmdfile   take commands from cmdfile\n");
+}
+
+void print_help(FILE* stream) {
+  write_to(stream,
+           "Usage:  veldarin [-q] [-c char] [-r rulefile] [-l lexfile] [-t cmdfile]\n"
+           "        veldarin -r rulefile [-l lexfile] [-c char] [-j N] --generate\n"
+           "        veldarin -r rulefile -l lexfile [-c char] [-j N] --recognize\n"
+           "        veldarin -r rulefile [-l lexfile] [-c char] --compare MODE file\n"
+           "Without --generate, --recognize or --compare, VELDARIN starts its command\n"
+           "prompt; with one of them it works as a filter and ends.\n"
+           "\n"
+           "    -c char      make char the comment character (default is ;)\n"
+           "    -r rulefile  read rules from rulefile\n"
+           "    -l lexfile   read a lexicon from lexfile (requires -r also)\n"
+           "    -t cmdfile   take commands from cmdfile\n"
+           "    -q           start without the banner\n"
+           "    -j N         process the forms on N threads (1 to 256, default 1);\n"
+           "                 the results keep the order of the input\n"
+           "    --generate   read lexical forms on standard input, one a line, and\n"
+           "                 write \"form<TAB>result\" lines on standard output\n"
+           "    --recognize  read surface forms on standard input, one a line, and\n"
+           "                 write \"form<TAB>result<TAB>gloss\" lines on standard output\n"
+           "                 (each form's results end with an empty line; a form\n"
+           "                 without results gives \"form<TAB>\")\n"
+           "    --compare MODE file\n"
+           "                 check the test data in file (MODE is generate, recognize\n"
+           "                 or pairs) and write the report on standard output\n"
+           "    --help       show this text and end\n"
+           "    --version    show the version and end\n"
+           "\n"
+           "Messages go to standard error. Exit status:\n"
+           "    0  everything was loaded and every input line was processed\n"
+           "    1  a file could not be loaded (nothing was processed), the\n"
+           "       results could not be written, or --compare found a failure\n"
+           "    2  the command line was wrong\n"
+           "    3  some input lines were refused (see the messages)\n");
 }
 
 }  // namespace veldarin

@@ -1,13 +1,19 @@
 // The program's entry: banner, options, start-up loading and the command loop.
 #include "shell/shell.h"
 
+#include <cstdio>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "commands/settings.h"
 #include "shell/command_loop.h"
 #include "shell/dispatcher.h"
+#include "shell/line_editor.h"
 #include "shell/options.h"
+#include "shell/pipeline.h"
 #include "shell/startup.h"
+#include "support/console.h"
 #include "support/interrupt.h"
 #include "support/messages.h"
 #include "support/output.h"
@@ -20,23 +26,52 @@ constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 0;
 constexpr const char* kReleaseDate = "12 December 2026";
 
-constexpr int kExitCommandLineError = 2;
-
 void print_banner() {
   write_screen("VELDARIN TWO-LEVEL PROCESSOR\n");
   print_screen("Version %d.%d.%d (%s)\n", kVersionMajor, kVersionMinor, kVersionRevision,
                kReleaseDate);
 }
 
+void print_version(FILE* stream) {
+  print_to(stream, "veldarin %d.%d.%d (%s)\n", kVersionMajor, kVersionMinor, kVersionRevision,
+           kReleaseDate);
+}
+
+// Scans the options with their error lines held back, so that the banner can
+// still come first or be left out.
+Options scan_options_quietly(int argc, char** argv, std::string& error_lines) {
+  ScreenCapture capture;
+  Options options = scan_options(argc, argv);
+  error_lines = capture.take();
+  return options;
+}
+
+// --help or --version, on standard output as GNU programs have them.
+int show_help_or_version(const Options& options) {
+  if (options.help) {
+    print_help(stdout);
+  } else {
+    print_version(stdout);
+  }
+  return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+}
+
+bool shows_banner(const Options& options) {
+  return !options.quiet && !options.help && !options.version && !wants_pipeline(options);
+}
+
 // Everything after the options: start-up loading, then the command loop until
 // EXIT, QUIT or the end of the input.
 void run_shell(const Options& options) {
-  write_screen("Type ? for help\n");
+  if (!options.quiet) write_screen("Type ? for help\n");
   load_startup_files(options);
   // Ctrl-C keeps its default effect (ending the program) until everything
   // named on the command line is loaded.
   install_interrupt_handler();
+  const std::unique_ptr<LineEditor> editor = open_line_editor();
+  set_line_editor(editor.get());
   run_command_loop(dispatch_command);
+  set_line_editor(nullptr);
 }
 
 }  // namespace
@@ -44,17 +79,25 @@ void run_shell(const Options& options) {
 int run_program(int argc, char** argv) {
   std::set_new_handler(fatal_out_of_memory);
   buffer_screen_output();
-  print_banner();
-  const Options options = scan_options(argc, argv);
+  std::string error_lines;
+  const Options options = scan_options_quietly(argc, argv, error_lines);
+  if (shows_banner(options)) print_banner();
   if (options.had_errors) {
+    write_screen(error_lines);
     print_usage();
     flush_output();
     return kExitCommandLineError;
   }
+  if (options.help || options.version) return show_help_or_version(options);
   if (options.comment_char) settings().comment_char = *options.comment_char;
+  if (wants_pipeline(options)) {
+    const int status = run_pipeline(options);
+    flush_output();
+    return status;
+  }
   run_shell(options);
   flush_output();
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace veldarin

@@ -13,13 +13,8 @@
 namespace veldarin {
 namespace {
 
-// The option's file name with the default type, or nullopt without the option.
-std::optional<std::string> file_name(const std::optional<std::string>& option, const char* type) {
-  return default_file_name(option ? option->c_str() : nullptr, nullptr, type);
-}
-
 void load_startup_rules(const Options& options) {
-  std::optional<std::string> name = file_name(options.rules_file, ".rul");
+  std::optional<std::string> name = option_file_name(options.rules_file, ".rul");
   if (!name) return;
   print_screen("%sLOAD RULES %s\n", kPrompt, name->c_str());
   if (load_rules(name->c_str(), language(), settings().comment_char) >= 0) {
@@ -28,7 +23,7 @@ void load_startup_rules(const Options& options) {
 }
 
 void load_startup_lexicon(const Options& options) {
-  std::optional<std::string> name = file_name(options.lexicon_file, ".lex");
+  std::optional<std::string> name = option_file_name(options.lexicon_file, ".lex");
   if (!name) return;
   print_screen("%sLOAD LEXICON %s\n", kPrompt, name->c_str());
   if (!settings().rules_file_name) {
@@ -41,12 +36,17 @@ void load_startup_lexicon(const Options& options) {
 }
 
 void open_startup_command_file(const Options& options) {
-  const std::optional<std::string> name = file_name(options.command_file, ".tak");
+  const std::optional<std::string> name = option_file_name(options.command_file, ".tak");
   if (!name) return;
   if (!command_files().open(name->c_str())) report_message(109, no_place(), name->c_str(), "TAKE");
 }
 
 }  // namespace
+
+std::optional<std::string> option_file_name(const std::optional<std::string>& option,
+                                            const char* type) {
+  return default_file_name(option ? option->c_str() : nullptr, nullptr, type);
+}
 
 void load_startup_files(const Options& options) {
   load_startup_rules(options);

@@ -3,9 +3,17 @@
 // LEXICON and TAKE would.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "shell/options.h"
 
 namespace veldarin {
+
+// The file name an option gives, with the default `type` added as LOAD adds
+// it, or nullopt without the option.
+std::optional<std::string> option_file_name(const std::optional<std::string>& option,
+                                            const char* type);
 
 // Loads the rules, then the lexicon (only while rules are loaded), then opens
 // the command file, each when its option was given. Failures are reported

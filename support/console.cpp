@@ -54,4 +54,43 @@ bool read_console_line(char* area, std::size_t size) {
   return c != EOF || any;
 }
 
+namespace {
+
+LineEditor* line_editor = nullptr;
+
+// How much of an edited line the console keeps: the same cut as
+// read_console_line makes, so a UTF-8 character is kept whole or not at all.
+std::size_t console_cut(const std::string& line, std::size_t size) {
+  if (!counts_utf8) return std::min({line.size(), size, kConsoleLineLimit});
+  std::size_t characters = 0;
+  std::size_t kept = 0;
+  for (const char byte : line) {
+    const int c = static_cast<unsigned char>(byte);
+    if (!continues_character(c) && characters++ == kConsoleLineLimit) break;
+    if (kept == size) break;
+    ++kept;
+  }
+  return kept;
+}
+
+bool read_edited_line(const char* prompt, char* area, std::size_t size) {
+  flush_output();
+  const std::optional<std::string> line = line_editor->edit_line(prompt);
+  const std::size_t kept = line ? console_cut(*line, size) : 0;
+  if (line) line->copy(area, kept);
+  area[kept] = '\0';
+  if (!line) write_screen("\n");
+  return line.has_value();
+}
+
+}  // namespace
+
+void set_line_editor(LineEditor* editor) { line_editor = editor; }
+
+bool prompt_console_line(const char* prompt, char* area, std::size_t size) {
+  if (line_editor != nullptr) return read_edited_line(prompt, area, size);
+  write_screen(prompt);
+  return read_console_line(area, size);
+}
+
 }  // namespace veldarin

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 namespace veldarin {
 
@@ -23,5 +25,23 @@ void set_console_counts_utf8(bool utf8);
 // into `area` with a terminating zero. Returns
 // false at the end of the input, when `area` holds an empty line.
 bool read_console_line(char* area, std::size_t size);
+
+// An editor of console lines at a terminal (the shell provides one).
+class LineEditor {
+ public:
+  virtual ~LineEditor() = default;
+  // Shows `prompt`, lets the user edit one line and returns it without its
+  // end, or nullopt when the user ended the input on an empty line.
+  virtual std::optional<std::string> edit_line(const char* prompt) = 0;
+};
+
+// Makes `editor` (nullptr: none) read the console lines from now on.
+void set_line_editor(LineEditor* editor);
+
+// Writes `prompt` and reads a line as read_console_line does, or has the
+// line editor, when there is one, show the prompt and read the line; the
+// line is then cut in the same way, and the end of the input ends the line
+// on the screen.
+bool prompt_console_line(const char* prompt, char* area, std::size_t size);
 
 }  // namespace veldarin

@@ -32,6 +32,8 @@ constexpr MessageRecord kCatalogue[] = {
     {120, MessageKind::Error, "Form is not valid UTF-8"},
     {121, MessageKind::Error, "Input line is not valid UTF-8"},
     {122, MessageKind::Warning, "Lexicon %s released: it was read with the characters of other rules"},
+    {123, MessageKind::Warning, "Console history could not be saved in %s"},
+    {124, MessageKind::Error, "Results could not be written: %s"},
     // Rules file reader, rule checks and feasible pairs.
     {200, MessageKind::Error, "Rules file could not be opened: %s"},
     {201, MessageKind::Error, "Unexpected end of rules file: %s"},
@@ -113,6 +115,8 @@ constexpr MessageRecord kCatalogue[] = {
     {900, MessageKind::Error, "Out of memory"},
 };
 
+thread_local long errors_on_this_thread = 0;
+
 void write_head(const MessageRecord& record, int code, const Place& where) {
   if (record.kind == MessageKind::Error) {
     print_screen("\nERROR %03d", code);
@@ -149,13 +153,16 @@ void report_message(int code, Place where, ...) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-  std::vfprintf(stderr, record->format, args);
+  std::vfprintf(screen_stream(), record->format, args);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
   va_end(args);
   write_screen(record->kind == MessageKind::Error ? "\n\n" : "\n");
+  if (record->kind == MessageKind::Error) ++errors_on_this_thread;
 }
+
+long errors_reported() { return errors_on_this_thread; }
 
 void fatal_out_of_memory() {
   report_message(900, no_place());

@@ -11,8 +11,8 @@ namespace veldarin {
 enum class MessageKind : std::uint8_t { Warning = 0, Error = 1 };
 
 struct MessageRecord {
-  std::int16_t code;   // 101..122 commands, 200..244 rules, 300..318 lexicon,
-                       // 400..401 comparison, 800..805 engine, 900 memory
+  std::int16_t code;   // 101..125 commands, 200..245 rules, 300..319 lexicon,
+                       // 400..401 comparison, 800..807 engine, 900 memory
   MessageKind kind;    // fixed for each message
   const char* format;  // printf conversions %s, %c and %d only
 };
@@ -38,6 +38,9 @@ const MessageRecord* find_message(int code);
 // with the arguments, "\n", and for an ERROR one more "\n". The arguments must
 // match the record's conversions (%s: const char*, %c and %d: int).
 void report_message(int code, Place where, ...);
+
+// Returns how many ERROR messages this thread has reported so far.
+long errors_reported();
 
 // Reports ERROR 900 and ends the program with status 2. Installed as the
 // handler for failed allocations.

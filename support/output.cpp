@@ -2,6 +2,8 @@
 #include "support/output.h"
 
 #include <cstdarg>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include <unistd.h>
@@ -11,6 +13,7 @@ namespace {
 
 FILE* open_log = nullptr;  // not owned here: LOG opens it, CLOSE closes it
 bool screen_is_terminal = false;  // set by buffer_screen_output
+thread_local FILE* screen_redirect = nullptr;  // set by ScreenRedirect
 
 void vprint_to(FILE* stream, const char* format, va_list args) {
   std::vfprintf(stream, format, args);
@@ -25,7 +28,9 @@ void write_to(FILE* stream, std::string_view text) {
   if (stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-void write_screen(std::string_view text) { write_to(stderr, text); }
+FILE* screen_stream() { return screen_redirect != nullptr ? screen_redirect : stderr; }
+
+void write_screen(std::string_view text) { write_to(screen_stream(), text); }
 void write_log(std::string_view text) { write_to(open_log, text); }
 
 void write_logged(std::string_view text) {
@@ -44,7 +49,7 @@ void print_to(FILE* stream, const char* format, ...) {
 void print_screen(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vprint_to(stderr, format, args);
+  vprint_to(screen_stream(), format, args);
   va_end(args);
 }
 
@@ -65,7 +70,7 @@ void print_logged(const char* format, ...) {
     vprint_to(open_log, format, copy);
     va_end(copy);
   }
-  vprint_to(stderr, format, args);
+  vprint_to(screen_stream(), format, args);
   va_end(args);
 }
 
@@ -82,6 +87,31 @@ void buffer_screen_output() {
 
 void show_progress() {
   if (screen_is_terminal) std::fflush(stderr);
+}
+
+}  // namespace veldarin
+
+namespace veldarin {
+
+ScreenRedirect::ScreenRedirect(FILE* stream) : previous_(screen_redirect) { screen_redirect = stream; }
+ScreenRedirect::~ScreenRedirect() { screen_redirect = previous_; }
+
+ScreenCapture::ScreenCapture() : stream_(open_memstream(&text_, &size_)) {
+  if (stream_ == nullptr) throw std::bad_alloc();
+  redirect_.emplace(stream_);
+}
+
+ScreenCapture::~ScreenCapture() {
+  redirect_.reset();
+  std::fclose(stream_);
+  std::free(text_);
+}
+
+std::string ScreenCapture::take() {
+  std::fflush(stream_);
+  std::string text(text_, size_);
+  std::rewind(stream_);
+  return text;
 }
 
 }  // namespace veldarin

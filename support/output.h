@@ -1,9 +1,12 @@
-// The program's one output path. Everything goes to standard error; the
+// The program's one output path. The screen is standard error; the
 // processing commands copy what they show into the open log file, always to
-// the log first and then to the screen. Standard output is never used.
+// the log first and then to the screen. Standard output is used only by the
+// pipeline mode, for its results and reports (write_to(stdout, ...)).
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace veldarin {
@@ -17,6 +20,10 @@ namespace veldarin {
 // The open log file, or nullptr when no log is open. LOG and CLOSE change it.
 FILE* log_file();
 void set_log_file(FILE* file);
+
+// The stream the screen functions write to: standard error, unless a
+// ScreenRedirect of this thread sends the screen elsewhere.
+FILE* screen_stream();
 
 // Screen only (standard error).
 void write_screen(std::string_view text);
@@ -46,5 +53,37 @@ void buffer_screen_output();
 // Makes a partial line (such as a row of progress dots) visible at once when
 // the screen is a terminal; does nothing when standard error is redirected.
 void show_progress();
+
+// While it lives, sends this thread's screen output (messages included) to
+// `stream`; the previous destination comes back when it ends.
+class ScreenRedirect {
+ public:
+  explicit ScreenRedirect(FILE* stream);
+  ~ScreenRedirect();
+  ScreenRedirect(const ScreenRedirect&) = delete;
+  ScreenRedirect& operator=(const ScreenRedirect&) = delete;
+
+ private:
+  FILE* previous_;
+};
+
+// While it lives, keeps this thread's screen output in memory, so that work
+// done on several threads can show its messages in the order of its input.
+class ScreenCapture {
+ public:
+  ScreenCapture();
+  ~ScreenCapture();
+  ScreenCapture(const ScreenCapture&) = delete;
+  ScreenCapture& operator=(const ScreenCapture&) = delete;
+
+  // Returns what was written since the start or the last take, and forgets it.
+  std::string take();
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  FILE* stream_;
+  std::optional<ScreenRedirect> redirect_;
+};
 
 }  // namespace veldarin

@@ -77,16 +77,46 @@ int exit_status(int wait_status) {
   return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
-std::size_t count_occurrences(const std::string& text, std::string_view marker) {
+
+// Collects the screen until the program closes the terminal or `limit`
+// passes, calling `on_screen` after each piece with the screen so far.
+template <typename OnScreen>
+Transcript watch_terminal(pid_t pid, int terminal, const std::string& out_file,
+                          std::chrono::milliseconds limit, OnScreen on_screen) {
+  Transcript t;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  char buffer[4096];
+  for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd p{terminal, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;  // the program has ended and closed the terminal
+    t.err.append(buffer, static_cast<std::size_t>(n));
+    on_screen(t.err);
+  }
+  close(terminal);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  t.status = exit_status(wait_status);
+  t.out = slurp(out_file);
+  fs::remove(out_file);
+  return t;
+}
+
+}  // namespace
+
+std::size_t count_occurrences(const std::string& text, std::string_view piece) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(marker); at != std::string::npos;
-       at = text.find(marker, at + marker.size())) {
+  for (std::size_t at = text.find(piece); at != std::string::npos;
+       at = text.find(piece, at + piece.size())) {
     ++n;
   }
   return n;
 }
-
-}  // namespace
 
 Sandbox::Sandbox() {
   std::string pattern = (fs::temp_directory_path() / "veldarin-test-XXXXXX").string();
@@ -148,11 +178,9 @@ Transcript Sandbox::run_limited(const std::vector<std::string>& args, std::strin
   return t;
 }
 
-Transcript Sandbox::run_on_terminal(const std::vector<std::string>& args,
-                                   const std::vector<std::string>& typed,
-                                   std::chrono::milliseconds limit) const {
+pid_t Sandbox::start_on_terminal(const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env, int& terminal) const {
   const std::string out_file = dir_ + "/.stdout";
-  int terminal = -1;
   pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
@@ -164,34 +192,43 @@ Transcript Sandbox::run_on_terminal(const std::vector<std::string>& args,
     if (tcsetattr(0, TCSANOW, &settings) != 0) _exit(127);
     int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
-    exec_program(args, {});
+    exec_program(args, env);
   }
-  Transcript t;
+  return pid;
+}
+
+Transcript Sandbox::run_on_terminal_steps(const std::vector<std::string>& args,
+                                          const std::vector<TerminalStep>& steps,
+                                          const std::vector<std::string>& env,
+                                          std::chrono::milliseconds limit) const {
+  int terminal = -1;
+  const pid_t pid = start_on_terminal(args, env, terminal);
   std::size_t next = 0;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  char buffer[4096];
-  for (;;) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      break;
+  std::size_t searched_from = 0;
+  return watch_terminal(pid, terminal, dir_ + "/.stdout", limit, [&](const std::string& screen) {
+    while (next < steps.size()) {
+      const std::size_t at = screen.find(steps[next].wait_for, searched_from);
+      if (at == std::string::npos) return;
+      searched_from = at + steps[next].wait_for.size();
+      const std::string& keys = steps[next++].keys;
+      if (::write(terminal, keys.data(), keys.size()) < 0) return;
     }
-    pollfd p{terminal, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n <= 0) break;  // the program has ended and closed the terminal
-    t.err.append(buffer, static_cast<std::size_t>(n));
-    while (next < typed.size() && count_occurrences(t.err, "VELDARIN>") > next) {
+  });
+}
+
+Transcript Sandbox::run_on_terminal(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& typed,
+                                   std::chrono::milliseconds limit) const {
+  int terminal = -1;
+  // A terminal without cursor movement: the program reads plain lines.
+  const pid_t pid = start_on_terminal(args, {"TERM=dumb"}, terminal);
+  std::size_t next = 0;
+  return watch_terminal(pid, terminal, dir_ + "/.stdout", limit, [&](const std::string& screen) {
+    while (next < typed.size() && count_occurrences(screen, "VELDARIN>") > next) {
       const std::string& text = typed[next++];
       if (::write(terminal, text.data(), text.size()) < 0) break;
     }
-  }
-  close(terminal);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  t.status = exit_status(wait_status);
-  t.out = slurp(out_file);
-  fs::remove(out_file);
-  return t;
+  });
 }
 
 Transcript Sandbox::run_interrupted(const std::vector<std::string>& args, std::string_view input,

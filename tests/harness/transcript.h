@@ -2,6 +2,8 @@
 // files in a fresh temporary folder, and capture what it writes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -18,6 +20,16 @@ struct Transcript {
 
 // The lines every run begins with.
 extern const char* const kBanner;  // banner and "Type ? for help"
+
+// One step of a session at a terminal: once the screen shows `wait_for`
+// (searched from where the previous step's text was found), `keys` are typed.
+struct TerminalStep {
+  std::string wait_for;
+  std::string keys;
+};
+
+// Returns how often `piece` occurs in `text`, occurrences not overlapping.
+std::size_t count_occurrences(const std::string& text, std::string_view piece);
 
 // A temporary folder that the program runs in; removed with the object.
 class Sandbox {
@@ -51,10 +63,20 @@ class Sandbox {
   // each entry of `typed` is typed (it may hold Ctrl-D, "\x04") once the
   // prompt "VELDARIN>" has been written one more time than before. `err` is
   // the terminal's screen: the terminal's echo of the typed text and the
-  // program's output as they interleave, with plain "\n" line ends.
+  // program's output as they interleave, with plain "\n" line ends. The
+  // terminal is a plain one (TERM=dumb), on which no line editor runs.
   Transcript run_on_terminal(const std::vector<std::string>& args,
                              const std::vector<std::string>& typed,
                              std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+
+  // Runs the program on a pseudo-terminal through `steps`, with `env`
+  // ("NAME=value" entries, TERM among them) added to the environment. `err`
+  // is the screen as run_on_terminal gives it, with the editing sequences
+  // and the carriage returns of the terminal settings the program chose.
+  Transcript run_on_terminal_steps(const std::vector<std::string>& args,
+                                   const std::vector<TerminalStep>& steps,
+                                   const std::vector<std::string>& env,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
   // Like run(), but sends SIGINT once standard error contains `marker`
   // (at most `times` times, each time after the marker occurs anew),
@@ -64,6 +86,11 @@ class Sandbox {
                              std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
  private:
+  // Starts the program on a new pseudo-terminal; returns its pid and sets
+  // `terminal` to the terminal's controlling side.
+  pid_t start_on_terminal(const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, int& terminal) const;
+
   Transcript run_limited(const std::vector<std::string>& args, std::string_view input,
                          const std::vector<std::string>& env, std::size_t memory_limit) const;
 

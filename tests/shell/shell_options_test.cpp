@@ -66,12 +66,12 @@ TEST(OptionScan, StopsAtAPlainWordALoneDashOrADoubleDash) {
 }
 
 TEST(OptionScan, ReportsEachIllegalLetterAndGoesOn) {
-  const Scan s = scan({"./vd", "-x:r", "english", "-q"});
+  const Scan s = scan({"./vd", "-x:r", "english", "-k"});
   EXPECT_TRUE(s.options.had_errors);
   EXPECT_EQ(s.err,
             "./vd: illegal option -- x\n"
             "./vd: illegal option -- :\n"
-            "./vd: illegal option -- q\n");
+            "./vd: illegal option -- k\n");
   EXPECT_EQ(s.options.rules_file, "english");
 }
 
