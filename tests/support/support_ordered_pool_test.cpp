@@ -61,7 +61,7 @@ TEST(ScreenCapture, KeepsThisThreadsScreenOutputAndMessagesApart) {
   write_screen("one ");
   std::thread([&] {
     ScreenCapture own;
-    report_message(800, no_place(), "Ab", 'A');
+    report_message(800, no_place(), "Ab", "A");
     other_thread = own.take();
   }).join();
   report_message(115, no_place(), "x.log");
