@@ -112,11 +112,20 @@ void process_form(const BatchMode& mode, const char* form, FILE* output, Progres
   if (log_file() != nullptr) print_result_list(results, log_file());
 }
 
-void process_input(const BatchMode& mode, FILE* input, FILE* output) {
+// In a UTF-8 language a line that is not UTF-8 is refused on its own, with
+// ERROR 121, as it is read: the input may be a pipe, which cannot be read twice.
+bool is_readable_line(const char* line, long line_counter, const std::string& input_name) {
+  if (!language().characters.is_utf8() || is_valid_utf8(line)) return true;
+  report_message(121, at_line(line_counter, input_name.c_str()));
+  return false;
+}
+
+void process_input(const BatchMode& mode, FILE* input, const std::string& input_name, FILE* output) {
   ProgressDots dots;
   long line_counter = 0;
   while (char* line = read_line(input, line_counter, settings().comment_char)) {
     check_interrupt();
+    if (!is_readable_line(line, line_counter, input_name)) continue;
     const char* form = next_token(line, command_delimiters);
     if (form != nullptr) process_form(mode, form, output, dots);
   }
@@ -141,15 +150,11 @@ void run_batch(const BatchMode& mode) {
     report_message(109, no_place(), input_name.c_str(), mode.command_name);
     return;
   }
-  if (language().characters.is_utf8() &&
-      !check_utf8_lines(input.get(), input_name.c_str(), settings().comment_char, 121)) {
-    return;
-  }
   RecordedOutput output;
   if (output_name) open_output(mode, input.get(), *output_name, output);
   const bool timing = settings().timing;
   if (timing) start_timer();
-  process_input(mode, input.get(), output.file() != nullptr ? output.file() : stderr);
+  process_input(mode, input.get(), input_name, output.file() != nullptr ? output.file() : stderr);
   if (timing) stop_timer();
   input.reset();
   flush_output();

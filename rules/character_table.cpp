@@ -193,6 +193,9 @@ std::size_t text_width(std::string_view text) {
 }
 
 bool check_utf8_lines(FILE* file, const char* file_name, char comment_char, int message) {
+  // A pipe cannot be read twice: its lines are checked one by one as they are
+  // used instead, where each form is encoded.
+  if (std::ftell(file) < 0) return true;
   long line_counter = 0;
   bool valid = true;
   while (const char* line = read_line(file, line_counter, comment_char)) {

@@ -102,6 +102,7 @@ std::size_t text_width(std::string_view text);
 // Reads `file` line by line as the line reader does (comments cut) and
 // checks that each line is UTF-8; at the first that is not, reports message
 // `message` on that line of `file_name` and returns false. Rewinds the file.
+// A stream that cannot be rewound (a pipe) is not read and counts as valid.
 bool check_utf8_lines(FILE* file, const char* file_name, char comment_char, int message);
 
 }  // namespace veldarin

@@ -172,12 +172,21 @@ TEST_F(HarmonyExample, RefusesATypedFormThatIsNotUtf8OrHasAnUndeclaredLetter) {
                      recognized({})});
 }
 
-TEST_F(HarmonyExample, RefusesInputAndTestFilesWithALineThatIsNotUtf8) {
+TEST_F(HarmonyExample, RefusesATestFileWithALineThatIsNotUtf8) {
   box_.write("words.txt", "talossa\nkyl\xE4\n");
-  expect_screen({"file recognize words.txt out.txt", "compare recognize words.txt"},
-                {"\nERROR 121 on line 2 of words.txt:\n    Input line is not valid UTF-8\n\n",
-                 "\nERROR 401 on line 2 of words.txt:\n    Comparison file line is not valid UTF-8\n\n"});
-  EXPECT_FALSE(box_.exists("out.txt"));
+  expect_screen({"compare recognize words.txt"},
+                {"\nERROR 401 on line 2 of words.txt:\n    Comparison file line is not valid UTF-8\n\n"});
+}
+
+TEST_F(HarmonyExample, RefusesAnInputLineThatIsNotUtf8AndGoesOn) {
+  box_.write("words.txt", "talossa\nkyl\xE4\nkyl\xC3\xA4ss\xC3\xA4\n");
+  box_.write("valid.txt", "talossa\nkyl\xC3\xA4ss\xC3\xA4\n");
+  const Transcript t = run({"file recognize words.txt out.txt", "file recognize valid.txt valid.out"});
+  EXPECT_NE(t.err.find("\nERROR 121 on line 2 of words.txt:\n    Input line is not valid UTF-8\n\n"),
+            std::string::npos);
+  ASSERT_TRUE(box_.exists("out.txt"));
+  EXPECT_EQ(box_.read("out.txt"), box_.read("valid.out"));
+  EXPECT_NE(box_.read("out.txt").find("kyl\xC3\xA4+ssA"), std::string::npos);
 }
 
 TEST_F(HarmonyExample, ComparisonMessagesStartAtTheSameCharacterColumn) {
