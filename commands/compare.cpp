@@ -15,6 +15,7 @@
 #include "engine/recognizer.h"
 #include "support/file_handle.h"
 #include "support/file_names.h"
+#include "support/input_files.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -91,6 +92,7 @@ void compare_groups(FILE* file, Engine engine) {
       print_group(input, number, expected, results);
       dots.break_row();
     }
+    check_log_file();
   }
   if (current.timing) stop_timer();
   write_screen("\n");
@@ -204,6 +206,7 @@ void compare_pairs(FILE* file, const std::string& file_name) {
       print_pair(lexical, surface, number, check);
     }
     last_pair_failed = check.failed();
+    check_log_file();
   }
   if (current.timing) stop_timer();
   print_pair_summary(totals);
@@ -320,7 +323,7 @@ void compare_command() {
   const char* file_word = next_command_word();
   if (usage_requested(file_word, mode->usage)) return;
   const std::string file_name = *default_file_name(file_word, mode->default_name, mode->default_type);
-  FileHandle file(std::fopen(file_name.c_str(), "r"));
+  FileHandle file(open_input_file(file_name.c_str()));
   if (!file) {
     report_message(109, no_place(), file_name.c_str(), mode->command_name);
     return;

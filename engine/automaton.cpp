@@ -104,7 +104,16 @@ bool check_form(std::string_view form, const Language& language) {
   return true;
 }
 
-void add_result(std::string_view form, std::string_view gloss, ResultList& results,
+namespace {
+
+std::size_t result_bound_value = kDefaultResultBound;
+
+}  // namespace
+
+void set_result_bound(std::size_t bound) { result_bound_value = bound; }
+std::size_t result_bound() { return result_bound_value; }
+
+bool add_result(std::string_view form, std::string_view gloss, ResultList& results,
                 unsigned char null_symbol, int tracing_level) {
   if (tracing_level >= 1) {
     print_logged("\n    RESULT = %.*s   %.*s\n\n", static_cast<int>(form.size()), form.data(),
@@ -113,6 +122,13 @@ void add_result(std::string_view form, std::string_view gloss, ResultList& resul
   Result result{std::string(form), std::string(gloss), false};
   if (null_symbol != 0) std::erase(result.form, static_cast<char>(null_symbol));
   results.push_back(std::move(result));
+  return results.size() >= result_bound_value;
+}
+
+void report_cut_results(std::string_view form, const ResultList& results, bool limit) {
+  if (limit || results.size() < result_bound_value) return;
+  const std::string text(form);
+  report_message(806, no_place(), text.c_str(), static_cast<int>(results.size()));
 }
 
 }  // namespace veldarin

@@ -100,7 +100,7 @@ class GeneratorSearch {
   std::vector<int> bucket_heads_;
   int bucket_shift_ = 0;           // key >> shift is the bucket, once there are buckets
   ResultList results_;
-  bool stopping_ = false;          // the limit was reached: unwind
+  bool stopping_ = false;          // the limit or the result bound was reached: unwind
   bool loop_cut_ = false;
 };
 
@@ -212,8 +212,9 @@ void GeneratorSearch::finish_word() {
     trace_.end_failure(d, open_rule);
     return;
   }
-  add_result(output_, "", results_, language_.null_symbol, tracing_level_);
-  if (limit_) stopping_ = true;
+  if (add_result(output_, "", results_, language_.null_symbol, tracing_level_) || limit_) {
+    stopping_ = true;
+  }
 }
 
 // Opens a level below the deepest one, whose state vector is already in
@@ -283,6 +284,7 @@ ResultList generate(std::string_view form, const Language& language, bool limit,
     const std::string text(form);
     report_message(805, no_place(), text.c_str());
   }
+  report_cut_results(form, results, limit);
   return results;
 }
 

@@ -14,6 +14,7 @@
 #include "lexicon/lexicon.h"
 #include "support/file_handle.h"
 #include "support/file_names.h"
+#include "support/input_files.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -117,7 +118,7 @@ bool LexiconFileReader::open_include() {
     return false;
   }
   std::string name = default_file_name(word, nullptr, ".lex").value_or(word);
-  FILE* file = std::fopen(name.c_str(), "r");
+  FILE* file = open_input_file(name.c_str());
   if (file == nullptr) {
     report_message(316, here(), name.c_str());
     return false;
@@ -274,7 +275,7 @@ bool LexiconFileReader::read_entry(const char* form, SublexiconIndex sublexicon)
 }  // namespace
 
 int load_lexicon(const char* file_name, Language& language, char comment_char) {
-  FileHandle main_file(std::fopen(file_name, "r"));
+  FileHandle main_file(open_input_file(file_name));
   if (!main_file) {
     report_message(300, no_place(), file_name);
     return -1;

@@ -12,6 +12,7 @@
 
 #include "rules/feasible_pairs.h"
 #include "support/file_handle.h"
+#include "support/input_files.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -505,7 +506,7 @@ bool RulesReader::check_end() {
 }  // namespace
 
 int load_rules(const char* file_name, Language& language, char comment_char) {
-  FileHandle file(std::fopen(file_name, "r"));
+  FileHandle file(open_input_file(file_name));
   if (!file) {
     report_message(200, no_place(), file_name);
     return -1;
@@ -520,15 +521,15 @@ int load_rules(const char* file_name, Language& language, char comment_char) {
       free_rules(language);
       return -1;
     }
+    file.reset();
+    language.subsets.shrink_to_fit();
+    language.rules.shrink_to_fit();
+    compute_feasible_pairs(language);
   } catch (const Interrupted&) {
     // A half-read file must not look loaded.
     free_rules(language);
     throw;
   }
-  file.reset();
-  language.subsets.shrink_to_fit();
-  language.rules.shrink_to_fit();
-  compute_feasible_pairs(language);
   return 0;
 }
 

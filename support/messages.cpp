@@ -29,6 +29,8 @@ constexpr MessageRecord kCatalogue[] = {
     {114, MessageKind::Error, "No log file was open"},
     {115, MessageKind::Warning, "Closing the existing log file %s"},
     {116, MessageKind::Error, "Missing filename for EDIT command"},
+    {117, MessageKind::Error, "Cannot write output file %s in %s command: %s"},
+    {118, MessageKind::Error, "Cannot write log file %s: %s"},
     // Rules file reader, rule checks and feasible pairs.
     {200, MessageKind::Error, "Rules file could not be opened: %s"},
     {201, MessageKind::Error, "Unexpected end of rules file: %s"},
@@ -103,6 +105,7 @@ constexpr MessageRecord kCatalogue[] = {
     {804, MessageKind::Error, "Cannot recognize forms without a lexicon"},
     {805, MessageKind::Warning,
      "Search for [ %s ] repeats a loop that consumes no input; repeated loops are not followed"},
+    {806, MessageKind::Warning, "Search for [ %s ] stopped at %d results; the rest are not shown"},
     // Memory.
     {900, MessageKind::Error, "Out of memory"},
 };
@@ -143,7 +146,7 @@ void report_message(int code, Place where, ...) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-  std::vfprintf(stderr, record->format, args);
+  vprint_screen(record->format, args);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -11,8 +11,8 @@ namespace veldarin {
 enum class MessageKind : std::uint8_t { Warning = 0, Error = 1 };
 
 struct MessageRecord {
-  std::int16_t code;   // 101..116 commands, 200..243 rules, 300..317 lexicon,
-                       // 400 comparison, 800..805 engine, 900 memory
+  std::int16_t code;   // 101..118 commands, 200..243 rules, 300..317 lexicon,
+                       // 400 comparison, 800..806 engine, 900 memory
   MessageKind kind;    // fixed for each message
   const char* format;  // printf conversions %s, %c and %d only
 };

@@ -76,12 +76,10 @@ TEST_F(CommandFiles, KeepsOneLineCounterPerFile) {
   EXPECT_STREQ(stack_.next_line(';'), "2");
 }
 
-TEST_F(CommandFiles, AFileThatCannotBeReadCountsAsEnded) {
-  // A folder opens for reading here but every read fails.
+TEST_F(CommandFiles, AFolderIsNotOpened) {
+  // A folder would open for reading here and read as an empty file.
   std::filesystem::create_directory(sandbox_.path("folder"));
-  ASSERT_TRUE(stack_.open(sandbox_.path("folder").c_str()));
-  EXPECT_EQ(stack_.next_line(';'), nullptr);
-  stack_.close_finished();
+  EXPECT_FALSE(stack_.open(sandbox_.path("folder").c_str()));
   EXPECT_TRUE(stack_.empty());
 }
 
