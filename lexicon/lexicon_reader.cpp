@@ -281,6 +281,7 @@ int load_lexicon(const char* file_name, Language& language, char comment_char) {
     return -1;
   }
   print_screen("Lexicon being loaded from %s\n", file_name);
+  flush_output();  // the user sees which file is read while a long load runs
   language.lexicon.reset();
   LexiconFileReader reader(file_name, main_file.get(), language, comment_char);
   std::unique_ptr<Lexicon> lexicon = reader.read();

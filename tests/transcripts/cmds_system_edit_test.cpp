@@ -102,6 +102,15 @@ TEST(EditCommand, RunsViWhenEDITORIsUnset) {
   EXPECT_EQ(sandbox.read("args.txt"), "[--]\n[rules.rul]\n");
 }
 
+TEST(EditCommand, ANameLikeAnEditorOptionReachesTheEditorAsAFileName) {
+  Sandbox box;
+  write_recorder(box, "vi", "args.txt");
+  const std::string name = "+!touch${IFS}pwned";
+  expect_session(box, {{"edit " + name, ""}}, {"PATH=" + box.dir() + ":/usr/bin:/bin"});
+  EXPECT_EQ(box.read("args.txt"), "[--]\n[" + name + "]\n");
+  EXPECT_FALSE(box.exists("pwned"));
+}
+
 TEST(EditCommand, AFileNameLongerThanAnyFixedLineStillArrivesWhole) {
   Sandbox sandbox;
   write_recorder(sandbox, "editor.sh", "args.txt");
