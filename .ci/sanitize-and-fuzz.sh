@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds=${FUZZ_SECONDS:-60}
-build=build-fuzz
+# Absolute: each driver works in a folder of its own.
+build=$PWD/build-fuzz
 targets=(rules_reader lexicon_reader command_loop engine)
 
 need=()
@@ -45,7 +46,7 @@ for target in "${targets[@]}"; do
   # libFuzzer's own report still reaches the log.
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=2048 \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$corpus" "$build/fuzz/seeds/$target" "fuzz/regressions/$target" \
+      "$corpus" "$build/fuzz/seeds/$target" "$PWD/fuzz/regressions/$target" \
       > "$build/fuzz-$target.log" 2>&1; then
     failed+=("$target")
   fi

@@ -84,12 +84,13 @@ TEST(WriteErrors, CompareStopsWritingToAFailedLogAndGoesOn) {
 }
 
 // Runs the program through the shell with standard error a pipe whose reader
-// stops after 100 bytes; returns the program's exit status as the shell saw it.
+// stops after 100,000 bytes; returns the program's exit status as the shell
+// saw it.
 int run_with_screen_cut_short(const Sandbox& box, const std::string& input) {
   box.write("input.txt", input);
   const std::string command = "cd '" + box.dir() + "' && ( '" VELDARIN_BINARY
                               "' -r tiny.rul -l tiny.lex < input.txt 2>&1 >/dev/null; "
-                              "echo $? > status.txt ) | head -c 100 > /dev/null";
+                              "echo $? > status.txt ) | head -c 100000 > /dev/null";
   if (std::system(command.c_str()) != 0) return -1;
   return std::atoi(box.read("status.txt").c_str());
 }
@@ -103,9 +104,9 @@ TEST(WriteErrors, AScreenThatGoesAwayEndsWithStatusFourAndTheLogClosedWhole) {
   const std::string whole_log = box.read("full.log");
   EXPECT_EQ(run_with_screen_cut_short(box, "log cut.log\nfile recognize forms.txt\nquit\n"), 4);
   const std::string cut_log = box.read("cut.log");
-  // Everything written before the screen was lost (its first 64 KiB buffer
-  // could not be written), up to a whole piece.
-  EXPECT_GT(cut_log.size(), 32768u);
+  // Everything written before the screen was lost, up to a whole piece: the
+  // screen took at least 100,000 bytes, and the log gets the same pieces first.
+  EXPECT_GT(cut_log.size(), 90000u);
   EXPECT_LT(cut_log.size(), whole_log.size());
   EXPECT_TRUE(whole_log.starts_with(cut_log));
   EXPECT_TRUE(cut_log.ends_with("\n"));
