@@ -18,6 +18,7 @@ void prepare_process() {
   std::string folder = (std::filesystem::temp_directory_path() / "veldarin-fuzz-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) std::abort();
   if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
+  restore_working_folder();
   buffer_screen_output();
 }
 

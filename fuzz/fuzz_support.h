@@ -10,9 +10,10 @@
 
 namespace veldarin::fuzz {
 
-// Once per process: moves into a fresh temporary folder (so that files the
-// input names or creates stay there), reads standard input from /dev/null
-// (so that no sub-prompt waits) and buffers the screen output.
+// Once per process: moves into a fresh temporary folder holding copies of
+// the examples (so that files the input names or creates stay there), reads
+// standard input from /dev/null (so that no sub-prompt waits) and buffers the
+// screen output.
 void prepare_process();
 
 // Empties the working folder and puts the example files (english.rul,
