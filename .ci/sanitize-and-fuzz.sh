@@ -41,13 +41,14 @@ mkdir -p "$build/corpus" "$build/artifacts"
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
+  folders=("$corpus" "$build/fuzz/seeds/$target")
+  [ -d "fuzz/regressions/$target" ] && folders+=("$PWD/fuzz/regressions/$target")
   echo "== fuzzing $target for ${fuzz_seconds}s"
   # Standard output and error of the program are discarded (-close_fd_mask);
   # libFuzzer's own report still reaches the log.
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=2048 \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$corpus" "$build/fuzz/seeds/$target" "$PWD/fuzz/regressions/$target" \
-      > "$build/fuzz-$target.log" 2>&1; then
+      "${folders[@]}" > "$build/fuzz-$target.log" 2>&1; then
     failed+=("$target")
   fi
   grep -E '^(stat::|#[0-9]+ +DONE)' "$build/fuzz-$target.log" || true
