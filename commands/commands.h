@@ -21,6 +21,15 @@ void show_command();                      // SHOW
 void show_status();                       // STATUS, SHOW STATUS, SHOW
 void system_command(const char* text);    // SYSTEM, "!"
 
+// Reports ERROR 118 and closes the log when a write to it has failed, so
+// that nothing more is written to it. Cheap: called after every command and
+// every item of a long one.
+void check_log_file();
+
+// Closes the log, if one is open, reporting ERROR 118 when its end could not
+// be written. Called when the program ends.
+void finish_log();
+
 // Switches every loaded rule (`first_number` nullptr) or the rules numbered by
 // `first_number` and the following words of the command line to `active`,
 // stopping with ERROR 107 at the first word that is no rule number; then

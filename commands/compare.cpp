@@ -16,6 +16,7 @@
 #include "rules/language.h"
 #include "support/file_handle.h"
 #include "support/file_names.h"
+#include "support/input_files.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -101,6 +102,7 @@ long compare_groups(FILE* file, Engine engine) {
       print_group(input, number, expected, results);
       dots.break_row();
     }
+    check_log_file();
   }
   if (current.timing) stop_timer();
   write_screen("\n");
@@ -219,6 +221,7 @@ long compare_pairs(FILE* file, const std::string& file_name) {
     }
     last_pair_failed = check.failed();
     if (last_pair_failed) ++failures;
+    check_log_file();
   }
   if (current.timing) stop_timer();
   print_pair_summary(totals);
@@ -335,7 +338,7 @@ void compare_command() {
 
 std::optional<long> compare_file(int mode_code, const std::string& file_name) {
   const CompareMode* mode = find_mode(mode_code);
-  FileHandle file(std::fopen(file_name.c_str(), "r"));
+  FileHandle file(open_input_file(file_name.c_str()));
   if (!file) {
     report_message(109, no_place(), file_name.c_str(), mode->command_name);
     return std::nullopt;

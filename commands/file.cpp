@@ -1,9 +1,8 @@
 // FILE GENERATE and FILE RECOGNIZE: run the engine over every form of an
 // input file and write each form with its result list to an output file, or
 // to the screen. FILE COMPARE leads to the COMPARE command.
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "engine/recognizer.h"
 #include "rules/language.h"
 #include "support/file_handle.h"
+#include "support/input_files.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -60,12 +60,15 @@ class RecordedOutput {
   }
 
   // Closes the file and clears the record, unless someone already did.
-  void close() {
+  // Returns the reason something written was lost (an errno value), or 0.
+  int close() {
+    int error = 0;
     if (file_ != nullptr && settings().file_output == file_) {
       settings().file_output = nullptr;
-      std::fclose(file_);
+      error = close_stream(file_);
     }
     file_ = nullptr;
+    return error;
   }
 
   FILE* file() const { return file_; }
@@ -74,23 +77,16 @@ class RecordedOutput {
   FILE* file_ = nullptr;  // owned while recorded
 };
 
-// Returns true when `name` names the very file that `open_file` is, by any
-// path (the same name, a symbolic link or a hard link).
-bool is_same_file(FILE* open_file, const std::string& name) {
-  struct stat open_status {};
-  struct stat named_status {};
-  if (fstat(fileno(open_file), &open_status) != 0) return false;
-  if (stat(name.c_str(), &named_status) != 0) return false;
-  return open_status.st_dev == named_status.st_dev && open_status.st_ino == named_status.st_ino;
-}
-
 // Opens the output file and records it, or reports ERROR 110 and leaves the
 // output on the screen. A file already in use is refused before it is
-// opened for writing: creating the output would empty the input being read,
-// or write the results into the open log through a second handle.
+// opened for writing: creating the output would empty the input or a command
+// file being read, or write the results into the open log through a second
+// handle.
 void open_output(const BatchMode& mode, FILE* input, const std::string& name, RecordedOutput& output) {
   FILE* log = log_file();
-  const bool in_use = is_same_file(input, name) || (log != nullptr && is_same_file(log, name));
+  const bool in_use = is_same_file(input, name.c_str()) ||
+                      (log != nullptr && is_same_file(log, name.c_str())) ||
+                      names_command_file(name.c_str());
   FILE* file = in_use ? nullptr : std::fopen(name.c_str(), "w");
   if (file == nullptr) {
     report_message(110, no_place(), name.c_str(), mode.command_name);
@@ -112,6 +108,22 @@ void process_form(const BatchMode& mode, const char* form, FILE* output, Progres
   if (log_file() != nullptr) print_result_list(results, log_file());
 }
 
+// Reports ERROR 117 for the output file named `name`, whose writing failed
+// for `error`.
+void report_lost_output(const BatchMode& mode, const std::string& name, int error) {
+  report_message(117, no_place(), name.c_str(), mode.command_name, std::strerror(error));
+}
+
+// Stops the command as an interrupt does when the output file has failed:
+// whatever followed would be lost as well.
+void abandon_on_write_error(const BatchMode& mode, FILE* output, const std::string& output_name) {
+  if (output == stderr) return;
+  if (const int error = write_error(output)) {
+    report_lost_output(mode, output_name, error);
+    throw Interrupted{};
+  }
+}
+
 // In a UTF-8 language a line that is not UTF-8 is refused on its own, with
 // ERROR 121, as it is read: the input may be a pipe, which cannot be read twice.
 bool is_readable_line(const char* line, long line_counter, const std::string& input_name) {
@@ -120,14 +132,18 @@ bool is_readable_line(const char* line, long line_counter, const std::string& in
   return false;
 }
 
-void process_input(const BatchMode& mode, FILE* input, const std::string& input_name, FILE* output) {
+void process_input(const BatchMode& mode, FILE* input, const std::string& input_name, FILE* output,
+                   const std::string& output_name) {
   ProgressDots dots;
   long line_counter = 0;
   while (char* line = read_line(input, line_counter, settings().comment_char)) {
     check_interrupt();
     if (!is_readable_line(line, line_counter, input_name)) continue;
     const char* form = next_token(line, command_delimiters);
-    if (form != nullptr) process_form(mode, form, output, dots);
+    if (form == nullptr) continue;
+    process_form(mode, form, output, dots);
+    abandon_on_write_error(mode, output, output_name);
+    check_log_file();
   }
   if (dots.touched()) write_screen("\n");
 }
@@ -145,7 +161,7 @@ void run_batch(const BatchMode& mode) {
   const std::optional<std::string> output_name =
       output_word ? std::optional<std::string>(output_word) : std::nullopt;
 
-  FileHandle input(std::fopen(input_name.c_str(), "r"));
+  FileHandle input(open_input_file(input_name.c_str()));
   if (!input) {
     report_message(109, no_place(), input_name.c_str(), mode.command_name);
     return;
@@ -154,11 +170,12 @@ void run_batch(const BatchMode& mode) {
   if (output_name) open_output(mode, input.get(), *output_name, output);
   const bool timing = settings().timing;
   if (timing) start_timer();
-  process_input(mode, input.get(), input_name, output.file() != nullptr ? output.file() : stderr);
+  process_input(mode, input.get(), input_name, output.file() != nullptr ? output.file() : stderr,
+                output_name.value_or(""));
   if (timing) stop_timer();
   input.reset();
   flush_output();
-  output.close();
+  if (const int error = output.close()) report_lost_output(mode, *output_name, error);
   if (timing) print_elapsed_time();
 }
 

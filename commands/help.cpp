@@ -265,6 +265,13 @@ constexpr const char* kSetLimitHelp =
     "    commands, give at most a single result for each form.  With LIMIT\n"
     "    OFF, the default, they give every result there is.\n";
 
+constexpr const char* kSetMaximumHelp =
+    "SET MAXIMUM <number>\n"
+    "    Sets the most results that GENERATE and RECOGNIZE, and the FILE and\n"
+    "    COMPARE commands, keep for one form; the default is 1000000.  A\n"
+    "    search that finds that many stops with a warning and shows the\n"
+    "    results found so far, so that no search can take all memory.\n";
+
 constexpr const char* kSetRulesHelp =
     "SET RULES {ON|OFF} {ALL|<number(s)>}\n"
     "    Turns rules ON or OFF: ALL of them, or one or more of the rule\n"
@@ -349,6 +356,7 @@ constexpr HelpText kHelpTexts[] = {
     {KW_LOAD, KW_RULES, kLoadRulesHelp},
     {KW_SET, KW_COMMENT, kSetCommentHelp},
     {KW_SET, KW_LIMIT, kSetLimitHelp},
+    {KW_SET, KW_MAXIMUM, kSetMaximumHelp},
     {KW_SET, KW_RULES, kSetRulesHelp},
     {KW_SET, KW_TIMING, kSetTimingHelp},
     {KW_SET, KW_TRACING, kSetTracingHelp},

@@ -1,10 +1,12 @@
 // SET: the comment character, the ON/OFF flags, the tracing level, and
 // switching rules on and off (which changes the feasible pairs).
+#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "commands/commands.h"
 #include "commands/settings.h"
+#include "engine/automaton.h"
 #include "rules/feasible_pairs.h"
 #include "support/messages.h"
 #include "support/output.h"
@@ -82,6 +84,35 @@ void set_tracing() {
   settings().tracing_level = level;
 }
 
+// Returns the whole number from 1 to INT_MAX that `word` spells in digits
+// alone, or 0.
+std::size_t positive_number_named(const char* word) {
+  std::size_t value = 0;
+  for (const char* p = word; *p != '\0'; ++p) {
+    if (!begins_with_digit(p)) return 0;
+    value = value * 10 + static_cast<std::size_t>(*p - '0');
+    if (value > INT_MAX) return 0;
+  }
+  return value;
+}
+
+void set_maximum() {
+  const char* word = next_command_word();
+  if (word == nullptr) {
+    report_message(104, no_place(), "SET MAXIMUM");
+    return;
+  }
+  if (usage_requested(word, "The most results one form may have, a number from 1 up (default is 1000000)")) {
+    return;
+  }
+  const std::size_t bound = positive_number_named(word);
+  if (bound == 0) {
+    report_message(107, no_place(), "SET MAXIMUM", word);
+    return;
+  }
+  set_result_bound(bound);
+}
+
 bool names_all_rules(const char* word) {
   return std::strcmp(word, "all") == 0 || std::strcmp(word, "al") == 0 ||
          std::strcmp(word, "a") == 0;
@@ -152,6 +183,9 @@ void set_command() {
       break;
     case KW_LIMIT:
       set_flag(settings().limit, "SET LIMIT");
+      break;
+    case KW_MAXIMUM:
+      set_maximum();
       break;
     case KW_TIMING:
       set_flag(settings().timing, "SET TIMING");

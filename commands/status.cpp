@@ -5,6 +5,7 @@
 #include "commands/commands.h"
 #include "commands/settings.h"
 #include "rules/language.h"
+#include "engine/automaton.h"
 #include "support/output.h"
 
 namespace veldarin {
@@ -30,6 +31,10 @@ void show_status() {
   print_screen("    Timing is %s\n", on_off(current.timing));
   print_screen("    Tracing level is %d\n", current.tracing_level);
   print_screen("    Verbose comparison is %s\n", on_off(current.verbose));
+  // Shown only when changed, so the status reads as it always did.
+  if (result_bound() != kDefaultResultBound) {
+    print_screen("    Maximum number of results is %zu\n", result_bound());
+  }
   write_screen("\n");
 }
 

@@ -1,6 +1,7 @@
 // SYSTEM and EDIT: hand a command line to the system's command processor and
 // wait for it. The child's output is not captured and nothing is logged.
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,12 +48,15 @@ void append_quoted(std::string& line, std::string_view text) {
 
 // Runs `command_line` and waits; only a command processor that could not be
 // started is reported, any status of the command itself is its own affair.
+// The program ignores SIGPIPE; an ignored signal stays ignored in the
+// programs started, so its usual effect is given back to them meanwhile.
 void run_command_line(const char* command_line) {
   flush_output();
-  if (std::system(command_line) < 0) {
-    const int cause = errno;
-    print_screen("VELDARIN: %s\n", std::strerror(cause));
-  }
+  std::signal(SIGPIPE, SIG_DFL);
+  const int status = std::system(command_line);
+  const int cause = errno;
+  std::signal(SIGPIPE, SIG_IGN);
+  if (status < 0) print_screen("VELDARIN: %s\n", std::strerror(cause));
 }
 
 }  // namespace
@@ -75,7 +79,9 @@ void edit_command(const char* name) {
   if (usage_requested(name, "EDIT <file> (no default filename or type)")) return;
   const char* editor = environment_value("EDITOR");
   std::string command_line = editor != nullptr ? editor : kFallbackEditor;
-  command_line += ' ';
+  // After "--" the editor takes the name as a file even when it starts with
+  // "-" or "+" (which could otherwise make it run a command).
+  command_line += " -- ";
   append_quoted(command_line, name);
   run_command_line(command_line.c_str());
 }

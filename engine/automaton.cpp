@@ -110,7 +110,16 @@ void report_character_not_in_alphabet(const std::string& form, std::string_view 
   report_message(800, no_place(), form.c_str(), shown.c_str());
 }
 
-void add_result(std::string_view form, std::string_view gloss, ResultList& results,
+namespace {
+
+std::size_t result_bound_value = kDefaultResultBound;
+
+}  // namespace
+
+void set_result_bound(std::size_t bound) { result_bound_value = bound; }
+std::size_t result_bound() { return result_bound_value; }
+
+bool add_result(std::string_view form, std::string_view gloss, ResultList& results,
                 unsigned char null_symbol, int tracing_level, const CharacterTable* characters) {
   if (tracing_level >= 1) {
     const std::string shown = characters != nullptr ? characters->spelled(form) : std::string(form);
@@ -120,6 +129,13 @@ void add_result(std::string_view form, std::string_view gloss, ResultList& resul
   Result result{std::string(form), std::string(gloss), false};
   if (null_symbol != 0) std::erase(result.form, static_cast<char>(null_symbol));
   results.push_back(std::move(result));
+  return results.size() >= result_bound_value;
+}
+
+void report_cut_results(std::string_view form, const ResultList& results, bool limit) {
+  if (limit || results.size() < result_bound_value) return;
+  const std::string text(form);
+  report_message(806, no_place(), text.c_str(), static_cast<int>(results.size()));
 }
 
 }  // namespace veldarin

@@ -2,6 +2,7 @@
 // feasible pair, the end-of-word test, the input check and adding results.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,11 +35,23 @@ bool check_form(std::string_view form, const Language& language);
 // with a copy of its text in the log.
 void report_character_not_in_alphabet(const std::string& form, std::string_view character);
 
+// The most results one search keeps: a search that reaches the bound stops
+// there, as it stops after the first result with LIMIT, so that a
+// combinatorial search cannot take all memory. SET MAXIMUM changes it.
+inline constexpr std::size_t kDefaultResultBound = 1000000;
+void set_result_bound(std::size_t bound);  // 1 or more
+std::size_t result_bound();
+
 // Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
 // level 1 or more first writes the RESULT line, log first, then the screen,
 // spelled with `characters` (as bytes when null).
-void add_result(std::string_view form, std::string_view gloss, ResultList& results,
+// Returns true when `results` now holds result_bound() results.
+bool add_result(std::string_view form, std::string_view gloss, ResultList& results,
                 unsigned char null_symbol, int tracing_level,
                 const CharacterTable* characters = nullptr);
+
+// Reports WARNING 806 when `results` of `form` were cut at the bound; a list
+// cut to one by `limit` is what was asked for and is not reported.
+void report_cut_results(std::string_view form, const ResultList& results, bool limit);
 
 }  // namespace veldarin

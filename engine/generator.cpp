@@ -100,7 +100,7 @@ class GeneratorSearch {
   std::vector<int> bucket_heads_;
   int bucket_shift_ = 0;           // key >> shift is the bucket, once there are buckets
   ResultList results_;
-  bool stopping_ = false;          // the limit was reached: unwind
+  bool stopping_ = false;          // the limit or the result bound was reached: unwind
   bool loop_cut_ = false;
 };
 
@@ -212,9 +212,11 @@ void GeneratorSearch::finish_word() {
     trace_.end_failure(d, open_rule);
     return;
   }
-  add_result(output_, "", results_, language_.null_symbol, tracing_level_,
-             &language_.characters);
-  if (limit_) stopping_ = true;
+  if (add_result(output_, "", results_, language_.null_symbol, tracing_level_,
+                 &language_.characters) ||
+      limit_) {
+    stopping_ = true;
+  }
 }
 
 // Opens a level below the deepest one, whose state vector is already in
@@ -283,6 +285,7 @@ ResultList generate(std::string_view form, const Language& language, bool limit,
   if (search.loop_was_cut()) {
     report_message(805, no_place(), language.characters.spelled(form).c_str());
   }
+  report_cut_results(form, results, limit);
   return results;
 }
 

@@ -101,7 +101,9 @@ class Recognizer {
   void push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
                   SublexiconIndex sublexicon);
   bool repeats_configuration(std::size_t depth) const;
-  bool limit_reached(const Frame& frame) const { return limit_ && frame.count > 0; }
+  bool limit_reached(const Frame& frame) const {
+    return (limit_ && frame.count > 0) || bound_reached_;
+  }
 
   // Buffers and state vectors.
   RuleState* states_of(std::size_t depth) { return states_.data() + depth * rule_count_; }
@@ -149,6 +151,7 @@ class Recognizer {
   std::string& gloss_;              // the glosses of the entries passed, run together
   std::string& line_;               // the trace line being built
   bool loop_cut_ = false;          // a path came back to a configuration it had
+  bool bound_reached_ = false;     // result_bound() results found: every frame ends
 };
 
 ResultList Recognizer::run() {
@@ -316,8 +319,8 @@ void Recognizer::end_word(std::size_t depth, std::uint32_t entry) {
   Frame& frame = frames_[depth];
   ++frame.count;
   gloss_.append(trees_.gloss(entry));
-  add_result(std::string_view(lexical_.data(), length), gloss_, results_, language_.null_symbol,
-             level_, &language_.characters);
+  bound_reached_ = add_result(std::string_view(lexical_.data(), length), gloss_, results_,
+                              language_.null_symbol, level_, &language_.characters);
   gloss_.resize(frame.gloss_length);
 }
 
@@ -585,7 +588,9 @@ ResultList recognize(std::string_view form, const Language& language, bool limit
     return {};
   }
   Recognizer recognizer(form, language, limit, tracing_level, search_buffers());
-  return recognizer.run();
+  ResultList results = recognizer.run();
+  report_cut_results(form, results, limit);
+  return results;
 }
 
 }  // namespace veldarin

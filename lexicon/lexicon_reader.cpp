@@ -14,6 +14,7 @@
 #include "lexicon/lexicon.h"
 #include "support/file_handle.h"
 #include "support/file_names.h"
+#include "support/input_files.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -123,7 +124,7 @@ bool LexiconFileReader::open_include() {
     return false;
   }
   std::string name = default_file_name(word, nullptr, ".lex").value_or(word);
-  FILE* file = std::fopen(name.c_str(), "r");
+  FILE* file = open_input_file(name.c_str());
   if (file == nullptr) {
     report_message(316, here(), name.c_str());
     return false;
@@ -290,12 +291,13 @@ bool LexiconFileReader::read_entry(const char* form, SublexiconIndex sublexicon)
 }  // namespace
 
 int load_lexicon(const char* file_name, Language& language, char comment_char) {
-  FileHandle main_file(std::fopen(file_name, "r"));
+  FileHandle main_file(open_input_file(file_name));
   if (!main_file) {
     report_message(300, no_place(), file_name);
     return -1;
   }
   print_screen("Lexicon being loaded from %s\n", file_name);
+  flush_output();  // the user sees which file is read while a long load runs
   language.lexicon.reset();
   if (!lines_are_text(main_file.get(), file_name, language, comment_char)) return -1;
   LexiconFileReader reader(file_name, main_file.get(), language, comment_char);

@@ -8,9 +8,9 @@
 #include <climits>
 #include <cstdint>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "support/interrupt.h"
 #include "support/messages.h"
 
 namespace veldarin {
@@ -120,53 +120,57 @@ PairList match_column(const Column& column, const FeasiblePairs& pairs, const La
 struct Scratch {
   explicit Scratch(int pair_count)
       : best_specificity(static_cast<std::size_t>(pair_count), INT_MAX),
-        holder_count(static_cast<std::size_t>(pair_count), 0) {}
+        holder_count(static_cast<std::size_t>(pair_count), 0),
+        tie_mark(static_cast<std::size_t>(pair_count), -1) {}
   std::vector<int> best_specificity;  // smallest specificity of a column matching the pair
   std::vector<int> holder_count;      // columns holding the pair after resolution
+  std::vector<int> tie_mark;          // last mark_serial that marked the pair; never reset
+  int mark_serial = 0;                // one per column whose ties are sought
 };
 
-// One warning 241: columns `first` < `second` both hold pair `pair`.
-struct Tie {
-  int first;
-  int second;
-  int pair;
-  bool operator<(const Tie& other) const {
-    return std::tie(first, second, pair) < std::tie(other.first, other.second, other.pair);
-  }
-};
-
-// Returns every tie of `lists`, ordered as the warnings are given: by the
-// earlier column, then the later column, then the pair's place in the later
-// column's list (which is feasible order).
-std::vector<Tie> find_ties(const std::vector<PairList>& lists, Scratch& scratch) {
+// Reports warning 241 for every pair that two columns of `rule` both hold, as
+// it is found: by the earlier column, then the later column, then the pair's
+// place in the later column's list (which is feasible order). The ties can
+// number the square of the columns, so none are gathered, and an interrupt
+// is looked for at each pair of columns.
+void report_ties(const Rule& rule, int rule_number, const std::vector<PairList>& lists,
+                 const FeasiblePairs& pairs, Scratch& scratch, const CharacterTable& characters) {
   for (const PairList& list : lists) {
     for (const PairIndex p : list) ++scratch.holder_count[p];
   }
-  // (pair, column) for every pair held by more than one column, in column order.
-  std::vector<std::pair<int, int>> shared;
+  // The columns holding some pair that another column holds too.
+  std::vector<std::size_t> sharing;
   for (std::size_t c = 0; c < lists.size(); ++c) {
-    for (const PairIndex p : lists[c]) {
-      if (scratch.holder_count[p] > 1) shared.emplace_back(p, static_cast<int>(c));
+    const PairList& list = lists[c];
+    if (std::any_of(list.begin(), list.end(), [&](PairIndex p) { return scratch.holder_count[p] > 1; })) {
+      sharing.push_back(c);
     }
   }
   for (const PairList& list : lists) {
     for (const PairIndex p : list) scratch.holder_count[p] = 0;
   }
-  std::stable_sort(shared.begin(), shared.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Tie> ties;
-  for (std::size_t start = 0; start < shared.size();) {
-    std::size_t end = start;
-    while (end < shared.size() && shared[end].first == shared[start].first) ++end;
-    for (std::size_t a = start; a < end; ++a) {
-      for (std::size_t b = a + 1; b < end; ++b) {
-        ties.push_back({shared[a].second, shared[b].second, shared[a].first});
+  for (std::size_t i = 0; i < sharing.size(); ++i) {
+    const std::size_t a = sharing[i];
+    const int mark = ++scratch.mark_serial;
+    for (const PairIndex p : lists[a]) scratch.tie_mark[p] = mark;
+    const Column& first = rule.columns[a];
+    for (std::size_t j = i + 1; j < sharing.size(); ++j) {
+      check_interrupt();
+      const std::size_t b = sharing[j];
+      const Column& second = rule.columns[b];
+      for (const PairIndex p : lists[b]) {
+        if (scratch.tie_mark[p] != mark) continue;
+        const auto pair = static_cast<std::size_t>(p);
+        report_message(241, no_place(), rule_number, shown(characters, rule.name).c_str(),
+                       shown(characters, pairs.lexical.substr(pair, 1)).c_str(),
+                       shown(characters, pairs.surface.substr(pair, 1)).c_str(), static_cast<int>(a) + 1,
+                       shown(characters, first.lexical_text).c_str(),
+                       shown(characters, first.surface_text).c_str(), static_cast<int>(b) + 1,
+                       shown(characters, second.lexical_text).c_str(),
+                       shown(characters, second.surface_text).c_str());
       }
     }
-    start = end;
   }
-  std::sort(ties.begin(), ties.end());
-  return ties;
 }
 
 // Removes from each column's list the pairs that a more specific column of
@@ -191,18 +195,7 @@ void resolve_column_overlaps(const Rule& rule, int rule_number, std::vector<Pair
   for (const PairList& list : lists) {
     for (const PairIndex p : list) scratch.best_specificity[p] = INT_MAX;
   }
-  for (const Tie& tie : find_ties(lists, scratch)) {
-    const Column& first = rule.columns[static_cast<std::size_t>(tie.first)];
-    const Column& second = rule.columns[static_cast<std::size_t>(tie.second)];
-    const auto pair = static_cast<std::size_t>(tie.pair);
-    report_message(241, no_place(), rule_number, shown(characters, rule.name).c_str(),
-                   shown(characters, pairs.lexical.substr(pair, 1)).c_str(),
-                   shown(characters, pairs.surface.substr(pair, 1)).c_str(), tie.first + 1,
-                   shown(characters, first.lexical_text).c_str(),
-                   shown(characters, first.surface_text).c_str(), tie.second + 1,
-                   shown(characters, second.lexical_text).c_str(),
-                   shown(characters, second.surface_text).c_str());
-  }
+  report_ties(rule, rule_number, lists, pairs, scratch, characters);
 }
 
 // Fills the pair lists, specificities and column_of_pair of one active rule
@@ -297,9 +290,15 @@ void compute_feasible_pairs(Language& language) {
   }
   Scratch scratch(pairs.count());
   int rule_number = 0;
-  for (Rule& rule : language.rules) {
-    ++rule_number;
-    if (rule.active) derive_rule_pairs(rule, rule_number, pairs, language, scratch);
+  try {
+    for (Rule& rule : language.rules) {
+      ++rule_number;
+      if (rule.active) derive_rule_pairs(rule, rule_number, pairs, language, scratch);
+    }
+  } catch (const Interrupted&) {
+    // Half-derived lists must not reach the engine.
+    clear_derived(language);
+    throw;
   }
   index_feasible_pairs(language, pairs);
   language.feasible_lexical = std::move(pairs.lexical);

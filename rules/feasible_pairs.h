@@ -8,7 +8,8 @@ namespace veldarin {
 
 // Recomputes the feasible pairs, every column's pair list and specificity,
 // and the engine's look-up tables; reports warnings 240 to 242. Runs after
-// every successful rules load and every SET RULES.
+// every successful rules load and every SET RULES. An interrupt while the
+// warnings are written leaves nothing derived, as for rules without pairs.
 void compute_feasible_pairs(Language& language);
 
 }  // namespace veldarin

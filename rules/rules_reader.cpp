@@ -13,6 +13,7 @@
 #include "rules/character_table.h"
 #include "rules/feasible_pairs.h"
 #include "support/file_handle.h"
+#include "support/input_files.h"
 #include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
@@ -84,7 +85,10 @@ bool choose_character_set(FILE* file, const char* file_name, char comment_char,
                           CharacterTable& characters) {
   std::string bytes;
   char block[65536];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    check_interrupt();  // a file without end (a device) is read until Ctrl-C
+    bytes.append(block, got);
+  }
   std::rewind(file);
   if (!has_non_ascii(bytes) || !is_valid_utf8(bytes)) return true;
   std::array<bool, 256> used{};
@@ -542,7 +546,7 @@ bool RulesReader::check_end() {
 }  // namespace
 
 int load_rules(const char* file_name, Language& language, char comment_char) {
-  FileHandle file(std::fopen(file_name, "r"));
+  FileHandle file(open_input_file(file_name));
   if (!file) {
     report_message(200, no_place(), file_name);
     return -1;
@@ -562,15 +566,15 @@ int load_rules(const char* file_name, Language& language, char comment_char) {
       free_rules(language);
       return -1;
     }
+    file.reset();
+    language.subsets.shrink_to_fit();
+    language.rules.shrink_to_fit();
+    compute_feasible_pairs(language);
   } catch (const Interrupted&) {
     // A half-read file must not look loaded.
     free_rules(language);
     throw;
   }
-  file.reset();
-  language.subsets.shrink_to_fit();
-  language.rules.shrink_to_fit();
-  compute_feasible_pairs(language);
   return 0;
 }
 

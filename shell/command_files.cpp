@@ -2,6 +2,8 @@
 #include "shell/command_files.h"
 
 #include "support/file_names.h"
+#include "support/input_files.h"
+#include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "words/arguments.h"
@@ -10,10 +12,11 @@ namespace veldarin {
 
 bool CommandFileStack::open(const char* name) {
   if (depth_ == kMaxDepth) return false;
-  FILE* file = std::fopen(name, "r");
+  FILE* file = open_input_file(name);
   if (file == nullptr) return false;
   entries_[depth_] = Entry{};
   entries_[depth_].file.reset(file);
+  register_command_file(file);
   ++depth_;
   return true;
 }
@@ -29,13 +32,22 @@ void CommandFileStack::close_finished() {
 
 char* CommandFileStack::next_line(char comment_char) {
   Entry& entry = entries_[depth_ - 1];
-  char* line = read_line(entry.file.get(), entry.line_counter, comment_char);
+  char* line = nullptr;
+  try {
+    line = read_line(entry.file.get(), entry.line_counter, comment_char);
+  } catch (const Interrupted&) {
+    // A line interrupted while it was read (an endless one) would be read
+    // on at the next prompt: the file is given up instead.
+    entry.ended = true;
+    throw;
+  }
   if (line == nullptr) entry.ended = true;
   return line;
 }
 
 void CommandFileStack::drop_innermost() {
   --depth_;
+  unregister_command_file(entries_[depth_].file.get());
   entries_[depth_] = Entry{};
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "commands/commands.h"
 #include "commands/settings.h"
 #include "support/interrupt.h"
 #include "support/output.h"
@@ -29,8 +30,9 @@ int guarded_turn(int (*turn)()) {
 void recover_from_interrupt() {
   Settings& current = settings();
   if (current.file_output != nullptr) {
-    std::fclose(current.file_output);
+    FILE* output = current.file_output;
     current.file_output = nullptr;
+    close_stream(output);  // whatever it holds is abandoned with the command
   }
   write_screen("\nRETURNING TO VELDARIN COMMAND PROCESSING\n");
 }
@@ -39,6 +41,7 @@ void run_command_loop(int (*turn)()) {
   for (;;) {
     const int go_on = guarded_turn(turn);
     flush_output();
+    check_log_file();
     if (go_on == 0) return;
   }
 }

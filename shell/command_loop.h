@@ -5,9 +5,10 @@
 
 namespace veldarin {
 
-// Calls `turn` until it returns 0, flushing the output after each call. An
-// Interrupted thrown by `turn`, or an interrupt still pending when a turn
-// begins, is reported by recover_from_interrupt() and the loop goes on.
+// Calls `turn` until it returns 0, flushing the output and checking that the
+// log could be written after each call. An Interrupted thrown by `turn`, or
+// an interrupt still pending when a turn begins, is reported by
+// recover_from_interrupt() and the loop goes on.
 void run_command_loop(int (*turn)());
 
 // Closes the output file of an abandoned FILE command, if one is open, and

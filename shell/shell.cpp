@@ -1,11 +1,17 @@
 // The program's entry: banner, options, start-up loading and the command loop.
 #include "shell/shell.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "commands/commands.h"
 #include "commands/settings.h"
 #include "shell/command_loop.h"
 #include "shell/dispatcher.h"
@@ -25,6 +31,33 @@ constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 0;
 constexpr const char* kReleaseDate = "12 December 2026";
+
+constexpr int kExitCommandLineError = 2;
+constexpr int kExitScreenLost = 4;  // standard error could not be written
+
+// Gives each of descriptors 0-2 that is closed a null device, so that no file
+// the program opens later becomes its standard input or error by accident.
+void open_missing_standard_streams() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open, so the lowest free one is this one.
+    const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor && opened >= 0) close(opened);
+  }
+}
+
+// After the screen is lost: what was written to the log and to the output
+// of a running FILE command is kept, though nothing can be said about it.
+void close_files_quietly() {
+  if (FILE* log = log_file()) {
+    set_log_file(nullptr);
+    close_stream(log);
+  }
+  if (FILE* output = settings().file_output) {
+    settings().file_output = nullptr;
+    close_stream(output);
+  }
+}
 
 void print_banner() {
   write_screen("VELDARIN TWO-LEVEL PROCESSOR\n");
@@ -74,9 +107,8 @@ void run_shell(const Options& options) {
   set_line_editor(nullptr);
 }
 
-}  // namespace
-
-int run_program(int argc, char** argv) {
+// The whole run once the standard streams are in place; returns the status.
+int run_program_to_end(int argc, char** argv) {
   std::set_new_handler(fatal_out_of_memory);
   buffer_screen_output();
   std::string error_lines;
@@ -96,8 +128,24 @@ int run_program(int argc, char** argv) {
     return status;
   }
   run_shell(options);
+  finish_log();
   flush_output();
   return kExitSuccess;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  open_missing_standard_streams();
+  // A reader of the screen or a FILE output that goes away must not end the
+  // program before the log is closed: the failed write is handled instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return run_program_to_end(argc, argv);
+  } catch (const ScreenLost&) {
+    close_files_quietly();
+    return kExitScreenLost;
+  }
 }
 
 }  // namespace veldarin

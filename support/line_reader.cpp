@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/interrupt.h"
+
 namespace veldarin {
 namespace {
 
@@ -18,12 +20,19 @@ std::string& line_buffer() {
   return buffer;
 }
 
+// A line may be endless (a device such as /dev/zero): an interrupt is looked
+// for each time the line grows by this many bytes.
+constexpr std::size_t kInterruptCheckBytes = 1 << 16;
+
 // Reads one physical line without its newline into `line`. Returns false when
 // the end of the file came before any character.
 bool read_physical_line(FILE* file, std::string& line) {
   line.clear();
   int c;
-  while ((c = getc_unlocked(file)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  while ((c = getc_unlocked(file)) != EOF && c != '\n') {
+    line.push_back(static_cast<char>(c));
+    if (line.size() % kInterruptCheckBytes == 0) check_interrupt();
+  }
   return !(c == EOF && line.empty());
 }
 

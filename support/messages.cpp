@@ -29,6 +29,8 @@ constexpr MessageRecord kCatalogue[] = {
     {114, MessageKind::Error, "No log file was open"},
     {115, MessageKind::Warning, "Closing the existing log file %s"},
     {116, MessageKind::Error, "Missing filename for EDIT command"},
+    {117, MessageKind::Error, "Cannot write output file %s in %s command: %s"},
+    {118, MessageKind::Error, "Cannot write log file %s: %s"},
     {120, MessageKind::Error, "Form is not valid UTF-8"},
     {121, MessageKind::Error, "Input line is not valid UTF-8"},
     {122, MessageKind::Warning, "Lexicon %s released: it was read with the characters of other rules"},
@@ -111,6 +113,7 @@ constexpr MessageRecord kCatalogue[] = {
     {804, MessageKind::Error, "Cannot recognize forms without a lexicon"},
     {805, MessageKind::Warning,
      "Search for [ %s ] repeats a loop that consumes no input; repeated loops are not followed"},
+    {806, MessageKind::Warning, "Search for [ %s ] stopped at %d results; the rest are not shown"},
     // Memory.
     {900, MessageKind::Error, "Out of memory"},
 };
@@ -153,7 +156,7 @@ void report_message(int code, Place where, ...) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-  std::vfprintf(screen_stream(), record->format, args);
+  vprint_screen(record->format, args);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -1,6 +1,8 @@
 // Output to the screen, the log and other streams.
 #include "support/output.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <new>
@@ -15,8 +17,45 @@ FILE* open_log = nullptr;  // not owned here: LOG opens it, CLOSE closes it
 bool screen_is_terminal = false;  // set by buffer_screen_output
 thread_local FILE* screen_redirect = nullptr;  // set by ScreenRedirect
 
+bool screen_lost = false;  // a write to the screen failed; ScreenLost was thrown
+
+// The first failure of each file written lately: the stream error flag says
+// that a write failed, this keeps why. A few entries suffice, since at most
+// the log and one FILE output are open at a time.
+struct StreamFailure {
+  FILE* stream = nullptr;  // not owned; nullptr: a free entry
+  int error = 0;           // errno of the first failure
+};
+std::array<StreamFailure, 4> failures;
+
+StreamFailure* failure_of(FILE* stream) {
+  for (StreamFailure& failure : failures) {
+    if (failure.stream == stream) return &failure;
+  }
+  return nullptr;
+}
+
+void lose_screen() {
+  if (screen_lost) return;
+  screen_lost = true;
+  throw ScreenLost{};
+}
+
+// Records the failure that just happened on `stream`, keeping the first.
+void note_failure(FILE* stream) {
+  if (stream == stderr) lose_screen();
+  const int error = errno != 0 ? errno : EIO;
+  if (failure_of(stream) != nullptr) return;
+  StreamFailure* slot = failure_of(nullptr);
+  if (slot == nullptr) slot = &failures[0];
+  *slot = {stream, error};
+}
+
+bool writable(FILE* stream) { return stream != nullptr && !(stream == stderr && screen_lost); }
+
 void vprint_to(FILE* stream, const char* format, va_list args) {
-  std::vfprintf(stream, format, args);
+  if (!writable(stream)) return;
+  if (std::vfprintf(stream, format, args) < 0) note_failure(stream);
 }
 
 }  // namespace
@@ -25,7 +64,23 @@ FILE* log_file() { return open_log; }
 void set_log_file(FILE* file) { open_log = file; }
 
 void write_to(FILE* stream, std::string_view text) {
-  if (stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+  if (!writable(stream) || text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) note_failure(stream);
+}
+
+int write_error(FILE* stream) {
+  if (std::ferror(stream) == 0) return 0;
+  const StreamFailure* failure = failure_of(stream);
+  return failure != nullptr ? failure->error : EIO;
+}
+
+int close_stream(FILE* stream) {
+  if (std::fflush(stream) != 0) note_failure(stream);
+  int error = write_error(stream);
+  if (StreamFailure* failure = failure_of(stream)) *failure = {};
+  errno = 0;
+  if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
 }
 
 FILE* screen_stream() { return screen_redirect != nullptr ? screen_redirect : stderr; }
@@ -45,6 +100,8 @@ void print_to(FILE* stream, const char* format, ...) {
   vprint_to(stream, format, args);
   va_end(args);
 }
+
+void vprint_screen(const char* format, va_list args) { vprint_to(screen_stream(), format, args); }
 
 void print_screen(const char* format, ...) {
   va_list args;
@@ -75,8 +132,8 @@ void print_logged(const char* format, ...) {
 }
 
 void flush_output() {
-  std::fflush(stderr);
-  if (open_log != nullptr) std::fflush(open_log);
+  if (open_log != nullptr && std::fflush(open_log) != 0) note_failure(open_log);
+  if (!screen_lost && std::fflush(stderr) != 0) note_failure(stderr);
 }
 
 void buffer_screen_output() {
@@ -86,7 +143,7 @@ void buffer_screen_output() {
 }
 
 void show_progress() {
-  if (screen_is_terminal) std::fflush(stderr);
+  if (screen_is_terminal && !screen_lost && std::fflush(stderr) != 0) note_failure(stderr);
 }
 
 }  // namespace veldarin

@@ -4,6 +4,7 @@
 // pipeline mode, for its results and reports (write_to(stdout, ...)).
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ FILE* screen_stream();
 // Screen only (standard error).
 void write_screen(std::string_view text);
 void print_screen(const char* format, ...) VELDARIN_PRINTF(1, 2);
+void vprint_screen(const char* format, va_list args);
 
 // Log only; does nothing when no log is open.
 void write_log(std::string_view text);
@@ -41,8 +43,23 @@ void print_logged(const char* format, ...) VELDARIN_PRINTF(1, 2);
 void write_to(FILE* stream, std::string_view text);
 void print_to(FILE* stream, const char* format, ...) VELDARIN_PRINTF(2, 3);
 
+// Thrown, once, when standard error can no longer be written (a closed pipe,
+// a full disk); later screen output is dropped. Caught only by the program's
+// entry, which closes the log and output files and ends the program.
+struct ScreenLost {};
+
+// Returns the system's reason (an errno value) for the first failed write or
+// flush of `stream`, a file other than the screen, or 0 when all succeeded.
+int write_error(FILE* stream);
+
+// Flushes and closes `stream`. Returns write_error, or the reason the close
+// failed, or 0.
+int close_stream(FILE* stream);
+
 // Makes everything written so far visible. Called before the program waits
 // for the console or runs another program, and at the end of each command.
+// Throws ScreenLost when the screen cannot be written; a failure of the log
+// is left for write_error(log_file()).
 void flush_output();
 
 // Gives standard error a large buffer so that long listings and traces are

@@ -22,7 +22,9 @@ constexpr KeywordEntry kLoad[] = {{"lexicon", KW_LEXICON, 0}, {"rules", KW_RULES
 constexpr KeywordEntry kFile[] = {
     {"compare", KW_COMPARE, 0}, {"generate", KW_GENERATE, 0}, {"recognize", KW_RECOGNIZE, 0}};
 constexpr KeywordEntry kSet[] = {
-    {"comment", KW_COMMENT, 0}, {"limit", KW_LIMIT, 0},     {"rules", KW_RULES, 0},
+    // MAXIMUM is left out of the listing of choices, which stays as it was.
+    {"comment", KW_COMMENT, 0}, {"limit", KW_LIMIT, 0},     {"maximum", KW_MAXIMUM, 1},
+    {"rules", KW_RULES, 0},
     {"timing", KW_TIMING, 0},   {"tracing", KW_TRACING, 0}, {"verbose", KW_VERBOSE, 0}};
 constexpr KeywordEntry kList[] = {
     {"lexicon", KW_LEXICON, 0}, {"pairs", KW_PAIRS, 0}, {"rules", KW_RULES, 0}};

@@ -11,10 +11,10 @@ namespace veldarin {
 enum KeywordCode : std::int16_t {
   KW_CLOSE = 2, KW_COMMENT = 3, KW_COMPARE = 4, KW_EDIT = 5, KW_FILE = 6,
   KW_GENERATE = 7, KW_HELP = 8, KW_LEXICON = 9, KW_LIMIT = 10, KW_LIST = 11,
-  KW_LOAD = 12, KW_LOG = 13, KW_NEW = 14, KW_OFF = 15, KW_ON = 16,
-  KW_PAIRS = 17, KW_QUIT = 18, KW_RECOGNIZE = 19, KW_RULES = 20, KW_SET = 21,
-  KW_SHOW = 22, KW_STATUS = 23, KW_SYSTEM = 24, KW_TAKE = 25, KW_TIMING = 26,
-  KW_TRACING = 27, KW_VERBOSE = 28,
+  KW_LOAD = 12, KW_LOG = 13, KW_MAXIMUM = 14, KW_NEW = 15, KW_OFF = 16,
+  KW_ON = 17, KW_PAIRS = 18, KW_QUIT = 19, KW_RECOGNIZE = 20, KW_RULES = 21,
+  KW_SET = 22, KW_SHOW = 23, KW_STATUS = 24, KW_SYSTEM = 25, KW_TAKE = 26,
+  KW_TIMING = 27, KW_TRACING = 28, KW_VERBOSE = 29,
 };
 
 // Results of lookup_keyword below zero.

@@ -118,6 +118,20 @@ std::size_t count_occurrences(const std::string& text, std::string_view piece) {
   return n;
 }
 
+bool address_space_can_be_limited() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
 Sandbox::Sandbox() {
   std::string pattern = (fs::temp_directory_path() / "veldarin-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

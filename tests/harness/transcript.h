@@ -18,6 +18,14 @@ struct Transcript {
   int status = -1;  // exit status, or -1 when killed by a signal
 };
 
+// False in a build with AddressSanitizer, whose shadow memory needs far
+// more address space than any limit a test sets.
+bool address_space_can_be_limited();
+
+// The reason a test that limits the address space gives when it skips.
+inline constexpr const char* kNoAddressSpaceLimit =
+    "AddressSanitizer reserves terabytes of address space, so no limit can be set";
+
 // The lines every run begins with.
 extern const char* const kBanner;  // banner and "Type ? for help"
 
@@ -56,6 +64,7 @@ class Sandbox {
 
   // Like run(), with the program's address space limited to `bytes`, so that
   // running out of memory can be tested without exhausting the machine.
+  // Such tests skip when address_space_can_be_limited() is false.
   Transcript run_with_memory_limit(const std::vector<std::string>& args, std::string_view input,
                                    std::size_t bytes) const;
 

@@ -1,11 +1,13 @@
 // The stack of open command files.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "shell/command_files.h"
+#include "support/interrupt.h"
 #include "tests/harness/transcript.h"
 
 namespace veldarin {
@@ -76,11 +78,20 @@ TEST_F(CommandFiles, KeepsOneLineCounterPerFile) {
   EXPECT_STREQ(stack_.next_line(';'), "2");
 }
 
-TEST_F(CommandFiles, AFileThatCannotBeReadCountsAsEnded) {
-  // A folder opens for reading here but every read fails.
+TEST_F(CommandFiles, AFolderIsNotOpened) {
+  // A folder would open for reading here and read as an empty file.
   std::filesystem::create_directory(sandbox_.path("folder"));
-  ASSERT_TRUE(stack_.open(sandbox_.path("folder").c_str()));
-  EXPECT_EQ(stack_.next_line(';'), nullptr);
+  EXPECT_FALSE(stack_.open(sandbox_.path("folder").c_str()));
+  EXPECT_TRUE(stack_.empty());
+}
+
+TEST_F(CommandFiles, AnInterruptWhileAnEndlessLineIsReadGivesUpTheFile) {
+  std::filesystem::create_symlink("/dev/zero", sandbox_.path("zeros.tak"));
+  ASSERT_TRUE(stack_.open(sandbox_.path("zeros.tak").c_str()));
+  install_interrupt_handler();
+  std::raise(SIGINT);
+  EXPECT_THROW(stack_.next_line(';'), Interrupted);
+  std::signal(SIGINT, SIG_DFL);
   stack_.close_finished();
   EXPECT_TRUE(stack_.empty());
 }

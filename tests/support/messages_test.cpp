@@ -10,7 +10,7 @@ namespace {
 
 bool in_module_range(int code) {
   return (code >= 101 && code <= 125) || (code >= 200 && code <= 245) ||
-         (code >= 300 && code <= 319) || (code >= 400 && code <= 401) || (code >= 800 && code <= 805) ||
+         (code >= 300 && code <= 319) || (code >= 400 && code <= 401) || (code >= 800 && code <= 807) ||
          code == 900;
 }
 
@@ -39,7 +39,7 @@ TEST(MessageCatalogue, FindsEveryCodeAndNoOther) {
     EXPECT_EQ(find_message(record.code), &record);
   }
   EXPECT_EQ(find_message(100), nullptr);
-  EXPECT_EQ(find_message(806), nullptr);
+  EXPECT_EQ(find_message(808), nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The line reader shared by every text file the program reads.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "support/interrupt.h"
 #include "support/line_reader.h"
 
 namespace veldarin {
@@ -92,6 +94,18 @@ TEST(LineReader, EndsTheTextAtAZeroByteAndKeepsHighBytes) {
   long counter = 0;
   EXPECT_STREQ(read_line(file.get(), counter, ';'), "\xe4x");
   EXPECT_STREQ(read_line(file.get(), counter, ';'), "\xff");
+}
+
+TEST(LineReader, AnEndlessLineGivesWayToAPendingInterrupt) {
+  FILE* zeros = std::fopen("/dev/zero", "r");
+  ASSERT_NE(zeros, nullptr);
+  install_interrupt_handler();
+  std::raise(SIGINT);
+  long counter = 0;
+  EXPECT_THROW(read_line(zeros, counter, ';'), Interrupted);
+  EXPECT_FALSE(interrupt_pending());
+  std::signal(SIGINT, SIG_DFL);
+  std::fclose(zeros);
 }
 
 }  // namespace

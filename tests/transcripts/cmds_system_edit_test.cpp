@@ -80,7 +80,7 @@ TEST(EditCommand, PassesTheFileNameAsOneArgumentThatRunsNothing) {
   const std::string name = R"(a;touch${IFS}ran1'$(touch${IFS}ran2)'"`touch${IFS}ran3`|x&&y.lex)";
   expect_session(sandbox, {{"edit " + name + " ignored words", ""}},
                  {"EDITOR=" + sandbox.path("editor.sh")});
-  EXPECT_EQ(sandbox.read("args.txt"), "[" + name + "]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[--]\n[" + name + "]\n");
   EXPECT_FALSE(sandbox.exists("ran1"));
   EXPECT_FALSE(sandbox.exists("ran2"));
   EXPECT_FALSE(sandbox.exists("ran3"));
@@ -91,7 +91,7 @@ TEST(EditCommand, UsesTheEditorValueAsGivenAndTheNameAsTyped) {
   write_recorder(sandbox, "editor.sh", "args.txt");
   expect_session(sandbox, {{"EDIT English", ""}},
                  {"EDITOR=" + sandbox.path("editor.sh") + " --wait"});
-  EXPECT_EQ(sandbox.read("args.txt"), "[--wait]\n[English]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[--wait]\n[--]\n[English]\n");
 }
 
 TEST(EditCommand, RunsViWhenEDITORIsUnset) {
@@ -99,7 +99,16 @@ TEST(EditCommand, RunsViWhenEDITORIsUnset) {
   write_recorder(sandbox, "vi", "args.txt");
   expect_session(sandbox, {{"edit rules.rul", ""}},
                  {"PATH=" + sandbox.dir() + ":/usr/bin:/bin"});
-  EXPECT_EQ(sandbox.read("args.txt"), "[rules.rul]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[--]\n[rules.rul]\n");
+}
+
+TEST(EditCommand, ANameLikeAnEditorOptionReachesTheEditorAsAFileName) {
+  Sandbox box;
+  write_recorder(box, "vi", "args.txt");
+  const std::string name = "+!touch${IFS}pwned";
+  expect_session(box, {{"edit " + name, ""}}, {"PATH=" + box.dir() + ":/usr/bin:/bin"});
+  EXPECT_EQ(box.read("args.txt"), "[--]\n[" + name + "]\n");
+  EXPECT_FALSE(box.exists("pwned"));
 }
 
 TEST(EditCommand, AFileNameLongerThanAnyFixedLineStillArrivesWhole) {
@@ -107,7 +116,7 @@ TEST(EditCommand, AFileNameLongerThanAnyFixedLineStillArrivesWhole) {
   write_recorder(sandbox, "editor.sh", "args.txt");
   const std::string name(240, 'n');
   expect_session(sandbox, {{"edit " + name, ""}}, {"EDITOR=" + sandbox.path("editor.sh")});
-  EXPECT_EQ(sandbox.read("args.txt"), "[" + name + "]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[--]\n[" + name + "]\n");
 }
 
 TEST(EditCommand, WithoutANameOrWithQuestionMarkRunsNothing) {

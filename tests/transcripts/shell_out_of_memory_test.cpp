@@ -11,6 +11,7 @@ namespace veldarin::testing {
 namespace {
 
 TEST(ShellOutOfMemory, EndlessCommandFileLineEndsWithErrorNineHundred) {
+  if (!address_space_can_be_limited()) GTEST_SKIP() << kNoAddressSpaceLimit;
   Sandbox box;
   // A command file whose one line never ends: it is read whole, so memory
   // runs out under the limit set for the run.

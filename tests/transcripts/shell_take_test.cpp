@@ -201,11 +201,13 @@ TEST(ShellTake, BinaryGarbageIsSurvived) {
   EXPECT_EQ(t.status, 0);
 }
 
-TEST(ShellTake, AFolderGivenAsCommandFileCountsAsEnded) {
+TEST(ShellTake, AFolderGivenAsCommandFileCannotBeOpened) {
   Sandbox box;
   box.write("folder.tak/placeholder", "");
   const Transcript t = box.run({}, "take folder.tak\nlo\nquit\n");
-  EXPECT_EQ(t.err, kBanner + kConsolePrompt + kConsolePrompt + ambiguous("lo") + kConsolePrompt);
+  EXPECT_EQ(t.err, kBanner + kConsolePrompt +
+                       error_text(109, "Cannot open input file folder.tak in TAKE command") +
+                       kConsolePrompt + ambiguous("lo") + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }
 
