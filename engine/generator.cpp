@@ -47,13 +47,17 @@ class GeneratorSearch {
     StateId state;
     Phase phase;
     std::size_t next;      // index of the next pair in the phase's list
+    bool listed;           // `moves` holds the phase's move list
+    MoveList moves;
     std::size_t results_before;  // what the search had found, cut and
     long loop_cuts_before;       //   reported when the level opened
     long reports_before;
   };
 
   void generate_search();
+  bool offer_next(Level& level, int pair_class, std::size_t child_position);
   void offer(int pair, std::size_t child_position);
+  void enter_child(int pair, StateId next, std::size_t child_position);
   void finish_word();
   void enter_level(std::size_t position, StateId state);
   void leave_level();
@@ -62,7 +66,6 @@ class GeneratorSearch {
     return tracing_level_ >= 2 ? table_.step_traced(state, pair) : table_.step(state, pair);
   }
   bool uses_dead_set() const { return tracing_level_ == 0; }
-  const std::vector<PairIndex>& insertion_pairs() const;
   int depth() const { return static_cast<int>(levels_.size()) - 1; }
 
   std::string_view form_;
@@ -77,11 +80,15 @@ class GeneratorSearch {
   ResultList results_;
   bool stopping_ = false;          // the limit was reached: unwind
   long loop_cuts_ = 0;
+  // Steps come from move lists, which hold the accepted pairs alone, unless
+  // the trace shows every pair offered.
+  bool uses_moves_ = false;
 };
 
 ResultList GeneratorSearch::run() {
   table_.prepare(language_);
   dead_.start_search();
+  uses_moves_ = tracing_level_ < 2 && table_.has_moves();
   levels_.reserve(form_.size() + 2);
   output_.reserve(std::max<std::size_t>(255, form_.size() + 2));
 
@@ -114,9 +121,10 @@ void GeneratorSearch::generate_search() {
     }
     Level& level = levels_.back();
     if (level.phase == Phase::Insertions) {
-      const std::vector<PairIndex>& insertions = insertion_pairs();
-      if (level.next < insertions.size()) {
-        offer(insertions[level.next++], level.position);
+      // Without a NULL symbol no pair inserts.
+      const unsigned char null = language_.null_symbol;
+      if (null != 0 && !language_.pairs_with_lexical[null].empty() &&
+          offer_next(level, lexical_class(null), level.position)) {
         continue;
       }
       if (level.position == form_.size()) {
@@ -126,15 +134,32 @@ void GeneratorSearch::generate_search() {
       }
       level.phase = Phase::Consumption;
       level.next = 0;
+      level.listed = false;
     }
     const auto c = static_cast<unsigned char>(form_[level.position]);
-    const std::vector<PairIndex>& pairs = language_.pairs_with_lexical[c];
-    if (level.next < pairs.size()) {
-      offer(pairs[level.next++], level.position + 1);
-      continue;
-    }
+    if (offer_next(level, lexical_class(c), level.position + 1)) continue;
     leave_level();
   }
+}
+
+// Offers the next pair of class `pair_class` from `level`; false when its
+// pairs are used up. `level` may move once a level opens below it.
+bool GeneratorSearch::offer_next(Level& level, int pair_class, std::size_t child_position) {
+  if (uses_moves_) {
+    if (!level.listed) {
+      level.moves = table_.moves(level.state, pair_class);
+      level.listed = true;
+    }
+    if (level.next >= level.moves.count) return false;
+    const Move move = table_.move(level.moves.begin + static_cast<std::uint32_t>(level.next++));
+    enter_child(move.pair, move.next, child_position);
+    return true;
+  }
+  const auto c = static_cast<std::size_t>(pair_class - lexical_class(0));
+  const std::vector<PairIndex>& pairs = language_.pairs_with_lexical[c];
+  if (level.next >= pairs.size()) return false;
+  offer(pairs[level.next++], child_position);
+  return true;
 }
 
 // Steps the deepest level's states with `pair` and, when every rule accepts,
@@ -148,6 +173,14 @@ void GeneratorSearch::offer(int pair, std::size_t child_position) {
     trace_.rejection(d, table_.stepped(), -next, output_);
     return;
   }
+  enter_child(pair, next, child_position);
+}
+
+// Opens a level for the states `next` that `pair` led to, unless the path had
+// them already at `child_position` or they are known to lead nowhere.
+void GeneratorSearch::enter_child(int pair, StateId next, std::size_t child_position) {
+  const int d = depth();
+  const StateId current = levels_.back().state;
   // Only an insertion stays at its position, so only it can meet a
   // configuration of the path again; a grammar without insertion pairs
   // never looks.
@@ -191,7 +224,7 @@ void GeneratorSearch::finish_word() {
 }
 
 void GeneratorSearch::enter_level(std::size_t position, StateId state) {
-  levels_.push_back({position, state, Phase::Insertions, 0, results_.size(), loop_cuts_,
+  levels_.push_back({position, state, Phase::Insertions, 0, false, {}, results_.size(), loop_cuts_,
                      table_.reports()});
 }
 
@@ -233,12 +266,6 @@ bool GeneratorSearch::repeats_configuration(std::size_t position, StateId state)
     if (level.state == state) return true;
   }
   return false;
-}
-
-const std::vector<PairIndex>& GeneratorSearch::insertion_pairs() const {
-  static const std::vector<PairIndex> none;
-  if (language_.null_symbol == 0) return none;
-  return language_.pairs_with_lexical[language_.null_symbol];
 }
 
 }  // namespace

@@ -45,12 +45,20 @@ struct Frame {
   std::uint32_t entry_end = 0;     // past the node's last packed entry
   std::size_t member = 0;          // next member of that entry's continuation
   std::size_t pair_slot = 0;       // next pair of the pair list being tried
+  MoveList moves;                  // the phase's move list, once `listed`
+  LetterSet letters;               // the node's letters, once `listed`
+  bool listed = false;
   Phase phase = Phase::Start;
   Pending pending = Pending::None;
   bool continued = false;          // an entry here went on into a sublexicon
 };
 
-const std::vector<PairIndex> kNoPairs;
+// A step a frame may take: the pair, the node it leads to, the states after it.
+struct Candidate {
+  int pair;
+  NodeIndex node;
+  StateId state;
+};
 
 // The search's buffers. They outlive a call, so that after the first few
 // words a run of calls allocates for its results alone; every call starts
@@ -100,6 +108,13 @@ class Recognizer {
   void child_returned(std::size_t depth, const Frame& child);
   void enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member);
   void end_word(std::size_t depth, std::uint32_t entry);
+  bool next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found);
+  bool branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const;
+  void start_phase(Frame& frame, Phase phase) {
+    frame.phase = phase;
+    frame.pair_slot = 0;
+    frame.listed = false;
+  }
   std::int32_t step_pair(std::size_t depth, int pair);
   std::int32_t take_step(StateId state, int pair) {
     return level_ >= 2 ? table_.step_traced(state, pair) : table_.step(state, pair);
@@ -164,12 +179,16 @@ class Recognizer {
   std::string& line_;               // the trace line being built
   long loop_cuts_ = 0;             // paths cut where they came back to a configuration
   long reports_ = 0;               // ERRORs 802 and 803 reported by the search
+  // Steps come from move lists, which hold the accepted pairs alone, unless
+  // the trace shows every pair offered.
+  bool uses_moves_ = false;
 };
 
 ResultList Recognizer::run() {
   if (!check_form(form_, language_)) return {};
   table_.prepare(language_);
   dead_.start_search();
+  uses_moves_ = level_ < 2 && table_.has_moves();
   const std::vector<RuleState> ones(std::max<std::size_t>(rule_count_, 1), RuleState{1});
   StateId initial = table_.intern(ones.data());
   if (language_.boundary_pair >= 0) {
@@ -320,8 +339,7 @@ bool Recognizer::try_entries(std::size_t depth) {
     ++frame.entry;
     frame.member = 0;
   }
-  frame.phase = Phase::Deletions;
-  frame.pair_slot = 0;
+  start_phase(frame, Phase::Deletions);
   return false;
 }
 
@@ -364,60 +382,101 @@ void Recognizer::end_word(std::size_t depth, std::uint32_t entry) {
   gloss_.resize(frame.gloss_length);
 }
 
-// The feasible pairs that delete a lexical character, where the node has a
-// branch for that character; no surface input is consumed.
-bool Recognizer::try_deletions(std::size_t depth) {
+// Finds the next pair of class `pair_class`, from the frame's place in the
+// class's list on, that the node has a branch for and every rule accepts.
+// With `inserts`, a pair with NULL on the lexical side stays at the node.
+// A traced search offers every pair, with its trace; otherwise only the
+// accepted pairs are looked at, which leads to the same candidates in the
+// same order, since a step without trace has no effect but its result.
+bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found) {
   Frame& frame = frames_[depth];
-  const unsigned char null = language_.null_symbol;
-  const auto& pairs = null != 0 ? language_.pairs_with_surface[null] : kNoPairs;
+  if (uses_moves_) {
+    if (!frame.listed) {
+      frame.moves = table_.moves(frame.state, pair_class);
+      frame.listed = true;
+      frame.letters = trees_.letter_set(frame.node);
+      // An insertion needs no branch while nothing here went on.
+      if (inserts && language_.null_symbol != 0 && !frame.continued) frame.letters.add(language_.null_symbol);
+      if (!frame.letters.meets(table_.lexical_set(frame.moves))) frame.pair_slot = frame.moves.count;
+    }
+    while (frame.pair_slot < frame.moves.count) {
+      const Move move = table_.move(frame.moves.begin + static_cast<std::uint32_t>(frame.pair_slot++));
+      const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(move.pair)]);
+      if (!frame.letters.has(lexical) || !branch_for(frame, move.pair, inserts, found.node)) continue;
+      found.pair = move.pair;
+      found.state = move.next;
+      return true;
+    }
+    return false;
+  }
+  const auto c = static_cast<unsigned char>(pair_class & 255);
+  const std::vector<PairIndex>& pairs = language_.pairs_with_surface[c];
   while (frame.pair_slot < pairs.size()) {
     const int pair = pairs[frame.pair_slot++];
-    const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
-    const NodeIndex next = trees_.child(frame.node, lexical);
-    if (next == kNone) {
-      if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, null, frame.sublexicon);
+    if (!branch_for(frame, pair, inserts, found.node)) {
+      if (level_ >= 3) {
+        const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
+        trace_not_matched(frame.lexical_length, lexical, c, frame.sublexicon);
+      }
       continue;
     }
     const std::int32_t state = step_pair(depth, pair);
     if (state < 0) continue;
-    store_lexical(frame.lexical_length, lexical);
-    frame.pending = Pending::Deletion;
-    push_child(frame.position, frame.lexical_length + 1, next, frame.sublexicon, state);
+    found.pair = pair;
+    found.state = state;
     return true;
   }
-  if (frame.count == 0) frame.continued = false;
-  frame.phase = Phase::SurfacePairs;
-  frame.pair_slot = 0;
   return false;
 }
 
-// The feasible pairs whose surface side is the next input character. An
-// inserted character (NULL on the lexical side) stays at the node, and is
-// tried without a NULL branch only while no entry here has gone on.
-bool Recognizer::try_surface_pairs(std::size_t depth) {
+// Sets `node` to where `pair` leads from the frame's node and returns true,
+// or returns false when the node has no branch for its lexical character.
+// An inserted character (with `inserts`) stays at the node, and is taken
+// without a NULL branch only while no entry here has gone on.
+bool Recognizer::branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const {
+  const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
+  node = trees_.child(frame.node, lexical);
+  if (!inserts || !language_.is_null(lexical)) return node != kNone;
+  const bool taken = node != kNone || !frame.continued;
+  node = frame.node;
+  return taken;
+}
+
+// The feasible pairs that delete a lexical character, where the node has a
+// branch for that character; no surface input is consumed.
+bool Recognizer::try_deletions(std::size_t depth) {
+  const unsigned char null = language_.null_symbol;
+  Candidate found{};
+  if (null != 0 && next_candidate(depth, surface_class(null), false, found)) {
+    Frame& frame = frames_[depth];
+    const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(found.pair)]);
+    store_lexical(frame.lexical_length, lexical);
+    frame.pending = Pending::Deletion;
+    push_child(frame.position, frame.lexical_length + 1, found.node, frame.sublexicon, found.state);
+    return true;
+  }
   Frame& frame = frames_[depth];
-  if (frame.position < form_.size()) {
-    const auto surface = static_cast<unsigned char>(form_[frame.position]);
-    const auto& pairs = language_.pairs_with_surface[surface];
-    while (frame.pair_slot < pairs.size()) {
-      const int pair = pairs[frame.pair_slot++];
-      const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
-      const bool inserted = language_.is_null(lexical);
-      NodeIndex next = trees_.child(frame.node, lexical);
-      if (next == kNone && !(inserted && !frame.continued)) {
-        if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, surface, frame.sublexicon);
-        continue;
-      }
-      const std::int32_t state = step_pair(depth, pair);
-      if (state < 0) continue;
-      if (inserted) next = frame.node;
+  if (frame.count == 0) frame.continued = false;
+  start_phase(frame, Phase::SurfacePairs);
+  return false;
+}
+
+// The feasible pairs whose surface side is the next input character.
+bool Recognizer::try_surface_pairs(std::size_t depth) {
+  Candidate found{};
+  const std::size_t position = frames_[depth].position;
+  if (position < form_.size()) {
+    const auto surface = static_cast<unsigned char>(form_[position]);
+    if (next_candidate(depth, surface_class(surface), true, found)) {
+      Frame& frame = frames_[depth];
+      const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(found.pair)]);
       store_lexical(frame.lexical_length, lexical);
       frame.pending = Pending::SurfacePair;
-      push_child(frame.position + 1, frame.lexical_length + 1, next, frame.sublexicon, state);
+      push_child(frame.position + 1, frame.lexical_length + 1, found.node, frame.sublexicon, found.state);
       return true;
     }
   }
-  frame.phase = Phase::NullEntry;
+  frames_[depth].phase = Phase::NullEntry;
   return false;
 }
 

@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kMaxVectorEntries = std::size_t{8} << 20;      // 16 MiB of states
 constexpr std::size_t kMaxTransitionEntries = std::size_t{8} << 20;  // 32 MiB
 constexpr std::size_t kMaxDeadSlots = std::size_t{1} << 20;          // 16 MiB
+constexpr std::size_t kMaxMoves = std::size_t{4} << 20;              // 32 MiB with the index
 
 std::uint64_t hash_vector(const RuleState* states, std::size_t count) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -31,17 +32,34 @@ bool uncovered(int number, int pair, const Language& language) {
   return index >= rule.column_of_pair.size() || rule.column_of_pair[index] < 0;
 }
 
+// True when some active rule has no column for some feasible pair.
+bool has_uncovered_pair(const Language& language) {
+  for (int number = 1; number <= language.rule_count(); ++number) {
+    if (!language.rules[static_cast<std::size_t>(number - 1)].active) continue;
+    for (int pair = 0; pair < language.feasible_count(); ++pair) {
+      if (uncovered(number, pair, language)) return true;
+    }
+  }
+  return false;
+}
+
+std::size_t move_hash(std::uint64_t key) {
+  const std::uint64_t h = key * 0x9e3779b97f4a7c15ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 }  // namespace
 
 void StateTable::prepare(const Language& language) {
   const bool same = language.tables_id != 0 && language.tables_id == served_ && language_ == &language;
-  if (same && vectors_.size() <= kMaxVectorEntries) return;
+  if (same && vectors_.size() <= kMaxVectorEntries && move_pool_.size() <= kMaxMoves) return;
   clear();
   language_ = &language;
   served_ = language.tables_id;
   width_ = static_cast<std::size_t>(std::max(language.rule_count(), 1));
   pair_count_ = static_cast<std::size_t>(language.feasible_count());
   scratch_.assign(width_, 1);
+  moves_allowed_ = language.has_step_table && !has_uncovered_pair(language);
 }
 
 void StateTable::clear() {
@@ -51,6 +69,57 @@ void StateTable::clear() {
   row_of_.clear();
   transitions_.clear();
   finals_.clear();
+  move_pool_.clear();
+  move_sets_.clear();
+  move_index_.assign(1024, MoveSlot{kNoKey, {}});
+  move_lists_ = 0;
+}
+
+MoveList StateTable::moves(StateId id, int pair_class) {
+  const std::uint64_t key = static_cast<std::uint64_t>(id) * 512 + static_cast<std::uint64_t>(pair_class);
+  const std::size_t mask = move_index_.size() - 1;
+  for (std::size_t s = move_hash(key) & mask; move_index_[s].key != kNoKey; s = (s + 1) & mask) {
+    if (move_index_[s].key == key) return move_index_[s].list;
+  }
+  const MoveList list = fill_moves(id, pair_class);
+  if (2 * (move_lists_ + 1) > move_index_.size()) grow_move_index();
+  const std::size_t wider = move_index_.size() - 1;
+  std::size_t s = move_hash(key) & wider;
+  while (move_index_[s].key != kNoKey) s = (s + 1) & wider;
+  move_index_[s] = MoveSlot{key, list};
+  ++move_lists_;
+  return list;
+}
+
+// Steps `id` over every pair of the class, in feasible order, and keeps the
+// accepted ones at the end of the pool.
+MoveList StateTable::fill_moves(StateId id, int pair_class) {
+  const auto c = static_cast<std::size_t>(pair_class & 255);
+  const std::vector<PairIndex>& pairs =
+      pair_class < 256 ? language_->pairs_with_surface[c] : language_->pairs_with_lexical[c];
+  MoveList list{static_cast<std::uint32_t>(move_pool_.size()), 0,
+                static_cast<std::uint32_t>(move_sets_.size())};
+  LetterSet& lexical = move_sets_.emplace_back();
+  for (const PairIndex pair : pairs) {
+    const std::int32_t next = step(id, pair);
+    if (next < 0) continue;
+    move_pool_.push_back(Move{pair, next});
+    lexical.add(static_cast<unsigned char>(language_->feasible_lexical[static_cast<std::size_t>(pair)]));
+    ++list.count;
+  }
+  return list;
+}
+
+void StateTable::grow_move_index() {
+  std::vector<MoveSlot> old(2 * move_index_.size(), MoveSlot{kNoKey, {}});
+  old.swap(move_index_);
+  const std::size_t mask = move_index_.size() - 1;
+  for (const MoveSlot& slot : old) {
+    if (slot.key == kNoKey) continue;
+    std::size_t s = move_hash(slot.key) & mask;
+    while (move_index_[s].key != kNoKey) s = (s + 1) & mask;
+    move_index_[s] = slot;
+  }
 }
 
 StateId StateTable::intern(const RuleState* states) {
@@ -122,51 +191,39 @@ int StateTable::final_check(StateId id) {
 }
 
 void DeadSet::start_search() {
-  if (++stamp_ == 0) {
-    // The stamps wrapped around: old slots could look filled.
-    for (Slot& slot : slots_) slot.stamp = 0;
-    stamp_ = 1;
+  if (slots_.size() > 4 * kStartSlots) {
+    slots_.assign(kStartSlots, Slot{});
+  } else {
+    for (const std::uint32_t s : filled_) slots_[s] = Slot{};
   }
-  used_ = 0;
-  if (slots_.empty()) slots_.assign(1024, Slot{0, 0, 0});
-}
-
-std::size_t DeadSet::hash(std::uint64_t a, std::uint32_t b) {
-  std::uint64_t h = (a * 0x9e3779b97f4a7c15ull) ^ (static_cast<std::uint64_t>(b) * 0xff51afd7ed558ccdull);
-  return static_cast<std::size_t>(h ^ (h >> 31));
-}
-
-bool DeadSet::contains(std::uint64_t a, std::uint32_t b) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = hash(a, b) & mask; slots_[s].stamp == stamp_; s = (s + 1) & mask) {
-    if (slots_[s].a == a && slots_[s].b == b) return true;
-  }
-  return false;
+  filled_.clear();
 }
 
 void DeadSet::insert(std::uint64_t a, std::uint32_t b) {
-  if (2 * (used_ + 1) > slots_.size()) {
+  if (2 * (filled_.size() + 1) > slots_.size()) {
     if (slots_.size() >= kMaxDeadSlots) return;
     grow();
   }
   const std::size_t mask = slots_.size() - 1;
   std::size_t s = hash(a, b) & mask;
-  for (; slots_[s].stamp == stamp_; s = (s + 1) & mask) {
+  for (; slots_[s].filled; s = (s + 1) & mask) {
     if (slots_[s].a == a && slots_[s].b == b) return;
   }
-  slots_[s] = Slot{a, b, stamp_};
-  ++used_;
+  slots_[s] = Slot{a, b, 1};
+  filled_.push_back(static_cast<std::uint32_t>(s));
 }
 
 void DeadSet::grow() {
-  std::vector<Slot> old(2 * slots_.size(), Slot{0, 0, 0});
+  std::vector<Slot> old(2 * slots_.size());
   old.swap(slots_);
+  filled_.clear();
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.stamp != stamp_) continue;
+    if (!slot.filled) continue;
     std::size_t s = hash(slot.a, slot.b) & mask;
-    while (slots_[s].stamp == stamp_) s = (s + 1) & mask;
+    while (slots_[s].filled) s = (s + 1) & mask;
     slots_[s] = slot;
+    filled_.push_back(static_cast<std::uint32_t>(s));
   }
 }
 

@@ -8,11 +8,32 @@
 #include <vector>
 
 #include "engine/automaton.h"
+#include "lexicon/lexicon.h"
 #include "rules/language.h"
 
 namespace veldarin {
 
 using StateId = std::int32_t;
+
+// A feasible pair every active rule accepts from some states, and the states
+// it leads to.
+struct Move {
+  PairIndex pair;
+  StateId next;
+};
+
+// Where the moves of one (states, pair class) sit in StateTable's pool, and
+// the lexical characters of their pairs.
+struct MoveList {
+  std::uint32_t begin = 0;
+  std::uint32_t count = 0;
+  std::uint32_t lexical_set = 0;  // index of a LetterSet in the table
+};
+
+// The pair classes move lists are kept for: the pairs with a given surface
+// character, or with a given lexical character.
+inline int surface_class(unsigned char c) { return c; }
+inline int lexical_class(unsigned char c) { return 256 + c; }
 
 class StateTable {
  public:
@@ -50,6 +71,17 @@ class StateTable {
   std::int32_t step_traced(StateId id, int pair);
   const RuleState* stepped() const { return scratch_.data(); }
 
+  // True when every active rule covers every feasible pair, so that no step
+  // reports anything and a search may take its steps from move lists.
+  bool has_moves() const { return moves_allowed_; }
+
+  // The pairs of class `pair_class` (in feasible order) that every active
+  // rule accepts from `id`, with their next ids. Needs has_moves(). The list
+  // stays where it is until the next prepare; read it with move().
+  MoveList moves(StateId id, int pair_class);
+  const Move& move(std::uint32_t index) const { return move_pool_[index]; }
+  const LetterSet& lexical_set(const MoveList& list) const { return move_sets_[list.lexical_set]; }
+
   // check_final_states for the vector of `id`, remembered per id.
   int final_check(StateId id);
 
@@ -61,7 +93,15 @@ class StateTable {
   std::int32_t step_and_store(StateId id, int pair);
   std::int32_t step_scratch(StateId id, int pair);
   std::int32_t* row_for(StateId id);
+  MoveList fill_moves(StateId id, int pair_class);
+  void grow_move_index();
   void clear();
+
+  struct MoveSlot {
+    std::uint64_t key;  // id * 512 + pair class; kNoKey when empty
+    MoveList list;
+  };
+  static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
 
   const Language* language_ = nullptr;
   std::uint64_t served_ = 0;            // Language::tables_id served, 0: none
@@ -74,30 +114,45 @@ class StateTable {
   std::vector<std::int32_t> transitions_;  // rows of pair_count_ entries
   std::vector<std::int32_t> finals_;    // per id: check_final_states, or kUnknown
   std::vector<RuleState> scratch_;
+  bool moves_allowed_ = false;
+  std::vector<Move> move_pool_;         // every list made, back to back
+  std::vector<LetterSet> move_sets_;    // per list
+  std::vector<MoveSlot> move_index_;    // open addressing by key
+  std::size_t move_lists_ = 0;
   long reports_ = 0;
 };
 
 // Configurations of one search known to lead to no result, as (a, b) keys.
-// Cleared in constant time per search; stops growing at its cap, which only
-// costs speed.
+// Each search starts with a small table, emptied slot by slot, so that a
+// short search works in a few cache lines; it stops growing at its cap,
+// which only costs speed.
 class DeadSet {
  public:
   void start_search();
-  bool contains(std::uint64_t a, std::uint32_t b) const;
+  bool contains(std::uint64_t a, std::uint32_t b) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash(a, b) & mask; slots_[s].filled; s = (s + 1) & mask) {
+      if (slots_[s].a == a && slots_[s].b == b) return true;
+    }
+    return false;
+  }
   void insert(std::uint64_t a, std::uint32_t b);
 
  private:
   struct Slot {
-    std::uint64_t a;
-    std::uint32_t b;
-    std::uint32_t stamp;  // the search that filled it; other stamps are empty
+    std::uint64_t a = 0;
+    std::uint32_t b = 0;
+    std::uint32_t filled = 0;
   };
-  static std::size_t hash(std::uint64_t a, std::uint32_t b);
+  static std::size_t hash(std::uint64_t a, std::uint32_t b) {
+    const std::uint64_t h = (a * 0x9e3779b97f4a7c15ull) ^ (static_cast<std::uint64_t>(b) * 0xff51afd7ed558ccdull);
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
   void grow();
 
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
-  std::uint32_t stamp_ = 0;
+  std::vector<Slot> slots_ = std::vector<Slot>(kStartSlots);
+  std::vector<std::uint32_t> filled_;  // the slots in use, to empty them
+  static constexpr std::size_t kStartSlots = 256;
 };
 
 // The tables one thread's searches reuse. Each thread has its own, so that
