@@ -10,6 +10,7 @@
 #include "engine/recognizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -41,6 +42,8 @@ struct Frame {
   StateId state = 0;               // the rule states on arriving here
   long count = 0;                  // results found at and below this frame
   long disturbances_before = 0;    // loop cuts and reports when it started
+  std::int32_t below_in_bucket = -1;  // next lower filed frame in its path bucket
+  bool filed = false;              // in the path buckets
   std::uint32_t entry = 0;         // the packed entry being tried
   std::uint32_t entry_end = 0;     // past the node's last packed entry
   std::size_t member = 0;          // next member of that entry's continuation
@@ -65,6 +68,7 @@ struct Candidate {
 // them afresh.
 struct SearchBuffers {
   std::vector<Frame> frames;
+  std::vector<std::int32_t> path_buckets;  // see Recognizer::file_on_path
   std::string lexical;            // the lexical form, NULL symbols of insertions included
   std::string gloss;              // the glosses of the entries passed, run together
   std::string line;               // the trace line being built
@@ -90,6 +94,7 @@ class Recognizer {
         table_(context.states),
         dead_(context.dead),
         frames_(buffers.frames),
+        path_buckets_(buffers.path_buckets),
         lexical_(buffers.lexical),
         gloss_(buffers.gloss),
         line_(buffers.line) {}
@@ -122,6 +127,15 @@ class Recognizer {
   void push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
                   SublexiconIndex sublexicon, StateId state);
   bool repeats_configuration(std::size_t depth) const;
+  void file_on_path(std::size_t depth);
+  void unfile_from_path(const Frame& frame);
+  void grow_path_buckets();
+  std::size_t path_bucket(const Frame& frame) const {
+    const std::uint64_t h = (static_cast<std::uint64_t>(frame.position) * 0x9e3779b97f4a7c15ull) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(frame.node)) * 0xff51afd7ed558ccdull) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(frame.state)) * 0xc4ceb9fe1a85ec53ull);
+    return static_cast<std::size_t>(h >> bucket_shift_);
+  }
   bool limit_reached(const Frame& frame) const { return limit_ && frame.count > 0; }
   bool uses_dead_set() const { return level_ == 0; }
   long disturbances() const { return loop_cuts_ + reports_ + table_.reports(); }
@@ -174,6 +188,8 @@ class Recognizer {
 
   ResultList results_;
   std::vector<Frame>& frames_;
+  std::vector<std::int32_t>& path_buckets_;
+  int bucket_shift_ = 0;
   std::string& lexical_;            // the lexical form, NULL symbols of insertions included
   std::string& gloss_;              // the glosses of the entries passed, run together
   std::string& line_;               // the trace line being built
@@ -212,6 +228,8 @@ ResultList Recognizer::run() {
 // Walks from the root of `start`'s tree with the rule states `state`.
 void Recognizer::search(SublexiconIndex start, StateId state) {
   frames_.clear();
+  path_buckets_.clear();
+  grow_path_buckets();
   Frame root;
   root.sublexicon = start;
   root.node = lexicon_.sublexicons[static_cast<std::size_t>(start)].root;
@@ -223,6 +241,7 @@ void Recognizer::search(SublexiconIndex start, StateId state) {
     if (search_node(depth)) continue;
     if (depth == 0) return;
     file_if_dead(frames_[depth]);
+    unfile_from_path(frames_[depth]);
     child_returned(depth - 1, frames_[depth]);
     frames_.pop_back();
   }
@@ -296,6 +315,7 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
     return false;
   }
   if (uses_dead_set() && known_dead(frame)) return false;
+  file_on_path(depth);
   frame.entry = trees_.entries_begin(frame.node);
   frame.entry_end = trees_.entries_end(frame.node);
   frame.member = 0;
@@ -304,17 +324,51 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
 }
 
 // True when an ancestor stood at the same node, surface position and rule
-// states: everything below would repeat what that ancestor is doing. Only the
-// ancestors at the same surface position need a look, and they sit directly
-// above, since the position never goes back along a path.
+// states: everything below would repeat what that ancestor is doing. Every
+// started frame of the path is filed in a bucket by its configuration, so
+// only the few ancestors in the frame's bucket need a look.
 bool Recognizer::repeats_configuration(std::size_t depth) const {
   const Frame& frame = frames_[depth];
-  for (std::size_t i = depth; i-- > 0;) {
-    const Frame& ancestor = frames_[i];
-    if (ancestor.position != frame.position) return false;
-    if (ancestor.node == frame.node && ancestor.state == frame.state) return true;
+  for (std::int32_t i = path_buckets_[path_bucket(frame)]; i >= 0;) {
+    const Frame& ancestor = frames_[static_cast<std::size_t>(i)];
+    if (ancestor.position == frame.position && ancestor.node == frame.node &&
+        ancestor.state == frame.state) {
+      return true;
+    }
+    i = ancestor.below_in_bucket;
   }
   return false;
+}
+
+// Files the frame at `depth` in its bucket, at the head: frames leave last
+// in, first out, so a frame is always the head of its bucket when it goes.
+// Kept at least twice as many buckets as frames.
+void Recognizer::file_on_path(std::size_t depth) {
+  if (2 * (depth + 1) > path_buckets_.size()) grow_path_buckets();
+  Frame& frame = frames_[depth];
+  std::int32_t& head = path_buckets_[path_bucket(frame)];
+  frame.below_in_bucket = head;
+  frame.filed = true;
+  head = static_cast<std::int32_t>(depth);
+}
+
+void Recognizer::unfile_from_path(const Frame& frame) {
+  if (frame.filed) path_buckets_[path_bucket(frame)] = frame.below_in_bucket;
+}
+
+// Doubles the buckets and files the filed frames of the path again, lowest
+// first. Runs only when the path grows deeper than ever in this search.
+void Recognizer::grow_path_buckets() {
+  const std::size_t count = std::max<std::size_t>(64, 2 * path_buckets_.size());
+  bucket_shift_ = 64 - std::countr_zero(count);
+  path_buckets_.assign(count, -1);
+  for (std::size_t depth = 0; depth < frames_.size(); ++depth) {
+    Frame& frame = frames_[depth];
+    if (!frame.filed) continue;
+    std::int32_t& head = path_buckets_[path_bucket(frame)];
+    frame.below_in_bucket = head;
+    head = static_cast<std::int32_t>(depth);
+  }
 }
 
 // The entries of the node, in file order: continuing into each member of
@@ -392,11 +446,17 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
   Frame& frame = frames_[depth];
   if (uses_moves_) {
     if (!frame.listed) {
-      frame.moves = table_.moves(frame.state, pair_class);
       frame.listed = true;
       frame.letters = trees_.letter_set(frame.node);
       // An insertion needs no branch while nothing here went on.
       if (inserts && language_.null_symbol != 0 && !frame.continued) frame.letters.add(language_.null_symbol);
+      // Most nodes have no branch for any pair of the class: then the
+      // states need no look.
+      if (!frame.letters.meets(table_.class_letters(pair_class))) {
+        frame.moves = MoveList{};
+        return false;
+      }
+      frame.moves = table_.moves(frame.state, pair_class);
       if (!frame.letters.meets(table_.lexical_set(frame.moves))) frame.pair_slot = frame.moves.count;
     }
     while (frame.pair_slot < frame.moves.count) {

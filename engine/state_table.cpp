@@ -43,10 +43,6 @@ bool has_uncovered_pair(const Language& language) {
   return false;
 }
 
-std::size_t move_hash(std::uint64_t key) {
-  const std::uint64_t h = key * 0x9e3779b97f4a7c15ull;
-  return static_cast<std::size_t>(h ^ (h >> 32));
-}
 
 }  // namespace
 
@@ -60,6 +56,16 @@ void StateTable::prepare(const Language& language) {
   pair_count_ = static_cast<std::size_t>(language.feasible_count());
   scratch_.assign(width_, 1);
   moves_allowed_ = language.has_step_table && !has_uncovered_pair(language);
+  for (int c = 0; c < 256; ++c) {
+    LetterSet& surface = class_letters_[static_cast<std::size_t>(surface_class(static_cast<unsigned char>(c)))];
+    LetterSet& lexical = class_letters_[static_cast<std::size_t>(lexical_class(static_cast<unsigned char>(c)))];
+    surface = LetterSet{};
+    lexical = LetterSet{};
+    for (const PairIndex pair : language.pairs_with_surface[static_cast<std::size_t>(c)]) {
+      surface.add(static_cast<unsigned char>(language.feasible_lexical[static_cast<std::size_t>(pair)]));
+    }
+    if (!language.pairs_with_lexical[static_cast<std::size_t>(c)].empty()) lexical.add(static_cast<unsigned char>(c));
+  }
 }
 
 void StateTable::clear() {
@@ -75,12 +81,7 @@ void StateTable::clear() {
   move_lists_ = 0;
 }
 
-MoveList StateTable::moves(StateId id, int pair_class) {
-  const std::uint64_t key = static_cast<std::uint64_t>(id) * 512 + static_cast<std::uint64_t>(pair_class);
-  const std::size_t mask = move_index_.size() - 1;
-  for (std::size_t s = move_hash(key) & mask; move_index_[s].key != kNoKey; s = (s + 1) & mask) {
-    if (move_index_[s].key == key) return move_index_[s].list;
-  }
+MoveList StateTable::add_moves(std::uint64_t key, StateId id, int pair_class) {
   const MoveList list = fill_moves(id, pair_class);
   if (2 * (move_lists_ + 1) > move_index_.size()) grow_move_index();
   const std::size_t wider = move_index_.size() - 1;

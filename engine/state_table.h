@@ -4,6 +4,7 @@
 // the set of dead search configurations the searches keep while tracing is off.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -78,9 +79,21 @@ class StateTable {
   // The pairs of class `pair_class` (in feasible order) that every active
   // rule accepts from `id`, with their next ids. Needs has_moves(). The list
   // stays where it is until the next prepare; read it with move().
-  MoveList moves(StateId id, int pair_class);
+  MoveList moves(StateId id, int pair_class) {
+    const std::uint64_t key = static_cast<std::uint64_t>(id) * 512 + static_cast<std::uint64_t>(pair_class);
+    const std::size_t mask = move_index_.size() - 1;
+    for (std::size_t s = move_hash(key) & mask; move_index_[s].key != kNoKey; s = (s + 1) & mask) {
+      if (move_index_[s].key == key) return move_index_[s].list;
+    }
+    return add_moves(key, id, pair_class);
+  }
   const Move& move(std::uint32_t index) const { return move_pool_[index]; }
   const LetterSet& lexical_set(const MoveList& list) const { return move_sets_[list.lexical_set]; }
+
+  // The lexical characters of all the pairs of a class, whatever the states.
+  const LetterSet& class_letters(int pair_class) const {
+    return class_letters_[static_cast<std::size_t>(pair_class)];
+  }
 
   // check_final_states for the vector of `id`, remembered per id.
   int final_check(StateId id);
@@ -93,7 +106,12 @@ class StateTable {
   std::int32_t step_and_store(StateId id, int pair);
   std::int32_t step_scratch(StateId id, int pair);
   std::int32_t* row_for(StateId id);
+  MoveList add_moves(std::uint64_t key, StateId id, int pair_class);
   MoveList fill_moves(StateId id, int pair_class);
+  static std::size_t move_hash(std::uint64_t key) {
+    const std::uint64_t h = key * 0x9e3779b97f4a7c15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
   void grow_move_index();
   void clear();
 
@@ -117,6 +135,7 @@ class StateTable {
   bool moves_allowed_ = false;
   std::vector<Move> move_pool_;         // every list made, back to back
   std::vector<LetterSet> move_sets_;    // per list
+  std::array<LetterSet, 512> class_letters_{};
   std::vector<MoveSlot> move_index_;    // open addressing by key
   std::size_t move_lists_ = 0;
   long reports_ = 0;
