@@ -192,11 +192,10 @@ int StateTable::final_check(StateId id) {
 }
 
 void DeadSet::start_search() {
-  if (slots_.size() > 4 * kStartSlots) {
-    slots_.assign(kStartSlots, Slot{});
-  } else {
-    for (const std::uint32_t s : filled_) slots_[s] = Slot{};
-  }
+  // The table keeps the room the searches needed, so that a run of similar
+  // searches does not grow it again each time; emptying it costs what the
+  // last search filled.
+  for (const std::uint32_t s : filled_) slots_[s] = Slot{};
   filled_.clear();
 }
 

@@ -142,9 +142,8 @@ class StateTable {
 };
 
 // Configurations of one search known to lead to no result, as (a, b) keys.
-// Each search starts with a small table, emptied slot by slot, so that a
-// short search works in a few cache lines; it stops growing at its cap,
-// which only costs speed.
+// Emptied slot by slot between searches; it stops growing at its cap, which
+// only costs speed.
 class DeadSet {
  public:
   void start_search();
