@@ -7,6 +7,7 @@
 // run in several threads at once must agree with one thread.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -203,6 +204,93 @@ TEST_F(FastPathTest, GenerationAgreesWithTheTracedSearch) {
   EXPECT_GT(several, 0);
   EXPECT_GT(inserted, 0);
   EXPECT_GT(deleted, 0);
+}
+
+// Rules of random tables over a fixed set of pairs (an insertion among them)
+// and a random lexicon with NULL entries and continuation cycles: a grammar nobody would write, with dead
+// ends, loops and cuts in places no hand-made one has them.
+std::string random_rules(std::mt19937& random) {
+  // One insertion pair, at most twice in a row, and no deletion: a traced
+  // search keeps no dead set and would take exponential time over longer
+  // strings of inserted or deleted characters.
+  const std::vector<std::string> lexical{"a", "b", "c", "a", "c", "0"};
+  const std::vector<std::string> surface{"a", "b", "c", "b", "a", "c"};
+  std::string text = "ALPHABET a b c\nNULL 0\nANY @\nBOUNDARY #\n";
+  text += "RULE \"Pairs\" 1 7\n    a b c a c 0 #\n    a b c b a c #\n 1: 1 1 1 1 1 1 1\n";
+  text += "RULE \"Two insertions\" 3 2\n    0 @\n    c @\n 1: 2 1\n 2: 3 1\n 3: 0 1\n";
+  for (int r = 0; r < 3; ++r) {
+    const int states = 2 + static_cast<int>(random() % 3);
+    std::vector<std::size_t> columns;
+    for (std::size_t p = 0; p < lexical.size(); ++p) {
+      if (random() % 2 == 0) columns.push_back(p);
+    }
+    std::string top = "   ", bottom = "   ";
+    for (const std::size_t p : columns) {
+      top += " " + lexical[p];
+      bottom += " " + surface[p];
+    }
+    text += "RULE \"R" + std::to_string(r) + "\" " + std::to_string(states) + " " +
+            std::to_string(columns.size() + 1) + "\n" + top + " @\n" + bottom + " @\n";
+    for (int state = 1; state <= states; ++state) {
+      text += " " + std::to_string(state) + (state == 1 || random() % 2 == 0 ? ":" : ".");
+      for (std::size_t c = 0; c <= columns.size(); ++c) {
+        const int next = random() % 4 == 0 ? 0 : 1 + static_cast<int>(random() % states);
+        text += " " + std::to_string(next);
+      }
+      text += "\n";
+    }
+  }
+  return text + "END\n";
+}
+
+std::string random_lexicon(std::mt19937& random) {
+  const std::vector<std::string> continuations{"#", "#", "One", "Two", "Both"};
+  std::string text = "ALTERNATION One S1\nALTERNATION Two S2\nALTERNATION Both S1 S2\n";
+  for (const char* name : {"INITIAL", "S1", "S2"}) {
+    text += std::string("LEXICON ") + name + "\n";
+    for (int e = 0; e < 4; ++e) {
+      std::string form;
+      const int length = static_cast<int>(random() % 3);
+      for (int k = 0; k < length; ++k) form += "abc0"[random() % 4];
+      if (form.empty()) form = "0";
+      text += form + " " + continuations[random() % continuations.size()] + " \"" + name +
+              std::to_string(e) + "\"\n";
+    }
+  }
+  return text + "END\n";
+}
+
+TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
+  std::mt19937 random(1989);
+  const std::vector<std::string> forms = all_forms("abc", 4);
+  int loaded = 0, cut = 0, found = 0;
+  for (int grammar = 0; grammar < 30; ++grammar) {
+    Sandbox sandbox;
+    sandbox.write("r.rul", random_rules(random));
+    sandbox.write("r.lex", random_lexicon(random));
+    Language language;
+    StderrCapture capture;
+    const bool ok = load_rules(sandbox.path("r.rul").c_str(), language, ';') == 0 &&
+                    load_lexicon(sandbox.path("r.lex").c_str(), language, ';') == 0;
+    capture.take();
+    if (!ok) continue;
+    ++loaded;
+    for (const Direction direction : {Direction::Recognize, Direction::Generate}) {
+      for (const std::string& form : forms) {
+        for (const bool limit : {false, true}) {
+          const Outcome fast = search(direction, form, language, limit, 0);
+          ASSERT_EQ(search(direction, form, language, limit, 2), fast)
+              << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
+              << sandbox.read("r.rul") << sandbox.read("r.lex");
+          cut += fast.loop_warnings;
+          found += !fast.results.empty();
+        }
+      }
+    }
+  }
+  EXPECT_GT(loaded, 20);
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(found, 0);
 }
 
 // Each thread keeps its own tables, so threads searching the same language
