@@ -13,7 +13,8 @@ namespace {
 constexpr std::size_t kMaxVectorEntries = std::size_t{8} << 20;      // 16 MiB of states
 constexpr std::size_t kMaxTransitionEntries = std::size_t{8} << 20;  // 32 MiB
 constexpr std::size_t kMaxDeadSlots = std::size_t{1} << 20;          // 16 MiB
-constexpr std::size_t kMaxMoves = std::size_t{4} << 20;              // 32 MiB with the index
+constexpr std::size_t kMaxMoves = std::size_t{4} << 20;              // 32 MiB
+constexpr std::size_t kMaxMoveLists = std::size_t{1} << 20;          // 80 MiB with index and sets
 
 std::uint64_t hash_vector(const RuleState* states, std::size_t count) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -48,7 +49,10 @@ bool has_uncovered_pair(const Language& language) {
 
 void StateTable::prepare(const Language& language) {
   const bool same = language.tables_id != 0 && language.tables_id == served_ && language_ == &language;
-  if (same && vectors_.size() <= kMaxVectorEntries && move_pool_.size() <= kMaxMoves) return;
+  if (same && vectors_.size() <= kMaxVectorEntries && move_pool_.size() <= kMaxMoves &&
+      move_lists_ <= kMaxMoveLists) {
+    return;
+  }
   clear();
   language_ = &language;
   served_ = language.tables_id;

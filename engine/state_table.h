@@ -40,8 +40,8 @@ class StateTable {
  public:
   // Makes the table serve `language`: empties it when it served other rules
   // (or rules never laid out, which cannot be told apart), or when its
-  // vectors passed their cap. Call only between searches: ids stay valid
-  // until the next call.
+  // vectors or move lists passed their caps. Call only between searches:
+  // ids and move lists stay valid until the next call.
   void prepare(const Language& language);
 
   // Returns the id of the vector `states` (rule_count entries), adding it.
@@ -57,12 +57,10 @@ class StateTable {
   // exactly as step_rules gives it, since a step over an uncovered pair is
   // never stored; `reports()` counts those reports.
   std::int32_t step(StateId id, int pair) {
-    if (row_of_.size() > static_cast<std::size_t>(id)) {
-      const std::int32_t row = row_of_[static_cast<std::size_t>(id)];
-      if (row >= 0) {
-        const std::int32_t next = transitions_[static_cast<std::size_t>(row) + static_cast<std::size_t>(pair)];
-        if (next != kUnknown) return next;
-      }
+    const std::int32_t row = row_of_[static_cast<std::size_t>(id)];
+    if (row >= 0) {
+      const std::int32_t next = transitions_[static_cast<std::size_t>(row) + static_cast<std::size_t>(pair)];
+      if (next != kUnknown) return next;
     }
     return step_and_store(id, pair);
   }
