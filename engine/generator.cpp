@@ -65,7 +65,11 @@ class GeneratorSearch {
   std::int32_t take_step(StateId state, int pair) {
     return tracing_level_ >= 2 ? table_.step_traced(state, pair) : table_.step(state, pair);
   }
-  bool uses_dead_set() const { return tracing_level_ == 0; }
+  // The dead set costs a look-up per level and a filing per dead one, which
+  // a short search never earns back: it comes into use once the search has
+  // opened kDeadSetAfter levels, which is sound at any point of the search.
+  static constexpr long kDeadSetAfter = 32768;
+  bool uses_dead_set() const { return tracing_level_ == 0 && levels_opened_ > kDeadSetAfter; }
   int depth() const { return static_cast<int>(levels_.size()) - 1; }
 
   std::string_view form_;
@@ -80,6 +84,7 @@ class GeneratorSearch {
   ResultList results_;
   bool stopping_ = false;          // the limit was reached: unwind
   long loop_cuts_ = 0;
+  long levels_opened_ = 0;
   // Steps come from move lists, which hold the accepted pairs alone, unless
   // the trace shows every pair offered.
   bool uses_moves_ = false;
@@ -224,6 +229,7 @@ void GeneratorSearch::finish_word() {
 }
 
 void GeneratorSearch::enter_level(std::size_t position, StateId state) {
+  ++levels_opened_;
   levels_.push_back({position, state, Phase::Insertions, 0, false, {}, results_.size(), loop_cuts_,
                      table_.reports()});
 }

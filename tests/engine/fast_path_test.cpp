@@ -206,6 +206,30 @@ TEST_F(FastPathTest, GenerationAgreesWithTheTracedSearch) {
   EXPECT_GT(deleted, 0);
 }
 
+// A search large enough for the generator to use its dead set: each x is a
+// or b, and the word must end with an even number of b after the last a.
+// Paths meet again in few states, so the dead set skips much.
+TEST(FastPath, LargeGenerationAgreesWithTheTracedSearch) {
+  Sandbox sandbox;
+  sandbox.write("p.rul",
+                "ALPHABET a b x\nNULL 0\nANY @\nBOUNDARY #\n"
+                "RULE \"Pairs\" 1 3\n    x x #\n    a b #\n 1: 1 1 1\n"
+                "RULE \"Even b at the end\" 3 3\n    x x #\n    a b #\n"
+                " 1: 1 2 1\n 2. 1 3 0\n 3: 1 2 3\n");
+  Language language;
+  {
+    StderrCapture capture;
+    ASSERT_EQ(load_rules(sandbox.path("p.rul").c_str(), language, ';'), 0) << capture.take();
+  }
+  for (const std::string& form : {std::string(15, 'x'), std::string(16, 'x')}) {
+    for (const bool limit : {false, true}) {
+      const Outcome fast = search(Direction::Generate, form, language, limit, 0);
+      EXPECT_EQ(search(Direction::Generate, form, language, limit, 2), fast) << form << ' ' << limit;
+      EXPECT_FALSE(fast.results.empty());
+    }
+  }
+}
+
 // Rules of random tables over a fixed set of pairs (an insertion among them)
 // and a random lexicon with NULL entries and continuation cycles: a grammar nobody would write, with dead
 // ends, loops and cuts in places no hand-made one has them.
