@@ -602,14 +602,14 @@ std::int32_t Recognizer::step_pair(std::size_t depth, int pair) {
 
 void Recognizer::push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
                             SublexiconIndex sublexicon, StateId state) {
-  Frame child;
+  // Built in place: a frame is large, and this runs at every step.
+  Frame& child = frames_.emplace_back();
   child.position = position;
   child.lexical_length = lexical_length;
   child.gloss_length = gloss_.size();
   child.sublexicon = sublexicon;
   child.node = node;
   child.state = state;
-  frames_.push_back(child);
 }
 
 void Recognizer::store_lexical(std::size_t position, unsigned char c) {
