@@ -49,7 +49,7 @@ class GeneratorSearch {
     std::size_t next;      // index of the next pair in the phase's list
     bool listed;           // `moves` holds the phase's move list
     MoveList moves;
-    std::size_t results_before;  // what the search had found, cut and
+    long found_before;           // what the search had found, cut and
     long loop_cuts_before;       //   reported when the level opened
     long reports_before;
   };
@@ -84,6 +84,7 @@ class GeneratorSearch {
   ResultList results_;
   bool stopping_ = false;          // the limit was reached: unwind
   long loop_cuts_ = 0;
+  long found_ = 0;                 // results found, whether or not the list keeps them all
   long levels_opened_ = 0;
   // Steps come from move lists, which hold the accepted pairs alone, unless
   // the trace shows every pair offered.
@@ -224,13 +225,14 @@ void GeneratorSearch::finish_word() {
     trace_.end_failure(d, open_rule);
     return;
   }
+  ++found_;
   add_result(output_, "", results_, language_.null_symbol, tracing_level_);
   if (limit_) stopping_ = true;
 }
 
 void GeneratorSearch::enter_level(std::size_t position, StateId state) {
   ++levels_opened_;
-  levels_.push_back({position, state, Phase::Insertions, 0, false, {}, results_.size(), loop_cuts_,
+  levels_.push_back({position, state, Phase::Insertions, 0, false, {}, found_, loop_cuts_,
                      table_.reports()});
 }
 
@@ -251,7 +253,7 @@ void GeneratorSearch::enter_level(std::size_t position, StateId state) {
 // since a skipped subtree writes no trace lines.
 void GeneratorSearch::leave_level() {
   const Level& level = levels_.back();
-  if (uses_dead_set() && results_.size() == level.results_before &&
+  if (uses_dead_set() && found_ == level.found_before &&
       loop_cuts_ == level.loop_cuts_before && table_.reports() == level.reports_before) {
     dead_.insert(level.position, static_cast<std::uint32_t>(level.state));
   }
