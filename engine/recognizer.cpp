@@ -3,19 +3,21 @@
 //
 // The search keeps its own stack of frames instead of recursing, so that the
 // depth of the walk (which grows with the length of the surface form) never
-// touches the native stack. Frame d's base state vector is row d of one
-// shared state table; the trial vector a frame builds for a step becomes the
-// base vector of the frame it starts. The lexical form and the collected
-// gloss live in two buffers shared by the whole search.
+// touches the native stack. Each frame holds the id of its rule-state vector
+// in the thread's StateTable, so a step is one table look-up once the table
+// has seen it. The lexical form and the collected gloss live in two buffers
+// shared by the whole search.
 #include "engine/recognizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/automaton.h"
+#include "engine/state_table.h"
 #include "lexicon/lexicon.h"
 #include "support/interrupt.h"
 #include "support/messages.h"
@@ -37,30 +39,42 @@ struct Frame {
   std::size_t gloss_length = 0;    // characters of the gloss so far
   SublexiconIndex sublexicon = kNone;
   NodeIndex node = kNone;
+  StateId state = 0;               // the rule states on arriving here
   long count = 0;                  // results found at and below this frame
+  long disturbances_before = 0;    // loop cuts and reports when it started
+  std::int32_t below_in_bucket = -1;  // next lower filed frame in its path bucket
+  bool filed = false;              // in the path buckets
   std::uint32_t entry = 0;         // the packed entry being tried
   std::uint32_t entry_end = 0;     // past the node's last packed entry
   std::size_t member = 0;          // next member of that entry's continuation
   std::size_t pair_slot = 0;       // next pair of the pair list being tried
+  MoveList moves;                  // the phase's move list, once `listed`
+  LetterSet letters;               // the node's letters, once `listed`
+  bool listed = false;
   Phase phase = Phase::Start;
   Pending pending = Pending::None;
   bool continued = false;          // an entry here went on into a sublexicon
 };
 
-const std::vector<PairIndex> kNoPairs;
+// A step a frame may take: the pair, the node it leads to, the states after it.
+struct Candidate {
+  int pair;
+  NodeIndex node;
+  StateId state;
+};
 
 // The search's buffers. They outlive a call, so that after the first few
 // words a run of calls allocates for its results alone; every call starts
 // them afresh.
 struct SearchBuffers {
   std::vector<Frame> frames;
-  std::vector<RuleState> states;  // row d: base vector of frame d
+  std::vector<std::int32_t> path_buckets;  // see Recognizer::file_on_path
   std::string lexical;            // the lexical form, NULL symbols of insertions included
   std::string gloss;              // the glosses of the entries passed, run together
   std::string line;               // the trace line being built
 };
 
-// Returns this thread's set of buffers; the search never runs inside itself.
+// Returns this thread's buffers; the search never runs inside itself.
 SearchBuffers& search_buffers() {
   thread_local SearchBuffers buffers;
   return buffers;
@@ -69,7 +83,7 @@ SearchBuffers& search_buffers() {
 class Recognizer {
  public:
   Recognizer(std::string_view form, const Language& language, bool limit, int tracing_level,
-             SearchBuffers& buffers)
+             SearchBuffers& buffers, SearchContext& context)
       : form_(form),
         language_(language),
         lexicon_(*language.lexicon),
@@ -77,8 +91,10 @@ class Recognizer {
         limit_(limit),
         level_(tracing_level),
         rule_count_(static_cast<std::size_t>(language.rule_count())),
+        table_(context.states),
+        dead_(context.dead),
         frames_(buffers.frames),
-        states_(buffers.states),
+        path_buckets_(buffers.path_buckets),
         lexical_(buffers.lexical),
         gloss_(buffers.gloss),
         line_(buffers.line) {}
@@ -87,7 +103,7 @@ class Recognizer {
 
  private:
   // The search.
-  void search(SublexiconIndex start);
+  void search(SublexiconIndex start, StateId state);
   bool search_node(std::size_t depth);
   bool start_frame(Frame& frame, std::size_t depth);
   bool try_entries(std::size_t depth);
@@ -97,18 +113,44 @@ class Recognizer {
   void child_returned(std::size_t depth, const Frame& child);
   void enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member);
   void end_word(std::size_t depth, std::uint32_t entry);
-  bool step_pair(std::size_t depth, int pair);
+  bool next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found);
+  bool branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const;
+  void start_phase(Frame& frame, Phase phase) {
+    frame.phase = phase;
+    frame.pair_slot = 0;
+    frame.listed = false;
+  }
+  std::int32_t step_pair(std::size_t depth, int pair);
+  std::int32_t take_step(StateId state, int pair) {
+    return level_ >= 2 ? table_.step_traced(state, pair) : table_.step(state, pair);
+  }
   void push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
-                  SublexiconIndex sublexicon);
+                  SublexiconIndex sublexicon, StateId state);
   bool repeats_configuration(std::size_t depth) const;
+  void file_on_path(std::size_t depth);
+  void unfile_from_path(const Frame& frame);
+  void grow_path_buckets();
+  std::size_t path_bucket(const Frame& frame) const {
+    const std::uint64_t h = (static_cast<std::uint64_t>(frame.position) * 0x9e3779b97f4a7c15ull) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(frame.node)) * 0xff51afd7ed558ccdull) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(frame.state)) * 0xc4ceb9fe1a85ec53ull);
+    return static_cast<std::size_t>(h >> bucket_shift_);
+  }
   bool limit_reached(const Frame& frame) const {
     return (limit_ && frame.count > 0) || bound_reached_;
   }
+  bool uses_dead_set() const { return level_ == 0; }
+  long disturbances() const { return loop_cuts_ + reports_ + table_.reports(); }
+  bool known_dead(const Frame& frame) const {
+    return dead_.contains(dead_key(frame), static_cast<std::uint32_t>(frame.state));
+  }
+  void file_if_dead(const Frame& frame);
+  static std::uint64_t dead_key(const Frame& frame) {
+    return static_cast<std::uint64_t>(frame.position) << 32 | static_cast<std::uint32_t>(frame.node);
+  }
 
   // Buffers and state vectors.
-  RuleState* states_of(std::size_t depth) { return states_.data() + depth * rule_count_; }
-  const RuleState* states_of(std::size_t depth) const { return states_.data() + depth * rule_count_; }
-  RuleState* fresh_trial(std::size_t depth);
+  const RuleState* states_of(std::size_t depth) const { return table_.states(frames_[depth].state); }
   void store_lexical(std::size_t position, unsigned char c);
   const char* sublexicon_name(SublexiconIndex index) const {
     return lexicon_.sublexicons[static_cast<std::size_t>(index)].name.c_str();
@@ -143,52 +185,91 @@ class Recognizer {
   const bool limit_;
   const int level_;
   const std::size_t rule_count_;
+  StateTable& table_;
+  DeadSet& dead_;
 
   ResultList results_;
   std::vector<Frame>& frames_;
-  std::vector<RuleState>& states_;  // row d: base vector of frame d
+  std::vector<std::int32_t>& path_buckets_;
+  int bucket_shift_ = 0;
   std::string& lexical_;            // the lexical form, NULL symbols of insertions included
   std::string& gloss_;              // the glosses of the entries passed, run together
   std::string& line_;               // the trace line being built
-  bool loop_cut_ = false;          // a path came back to a configuration it had
+  long loop_cuts_ = 0;             // paths cut where they came back to a configuration
+  long reports_ = 0;               // ERRORs 802 and 803 reported by the search
+  // Steps come from move lists, which hold the accepted pairs alone, unless
+  // the trace shows every pair offered.
+  bool uses_moves_ = false;
   bool bound_reached_ = false;     // result_bound() results found: every frame ends
 };
 
 ResultList Recognizer::run() {
   if (!check_form(form_, language_)) return {};
-  states_.assign(2 * std::max<std::size_t>(rule_count_, 1), RuleState{1});
+  table_.prepare(language_);
+  dead_.start_search();
+  uses_moves_ = level_ < 2 && table_.has_moves();
+  const std::vector<RuleState> ones(std::max<std::size_t>(rule_count_, 1), RuleState{1});
+  StateId initial = table_.intern(ones.data());
   if (language_.boundary_pair >= 0) {
     const auto boundary = language_.boundary_symbol;
-    if (level_ >= 2) trace_pair(0, ' ', boundary, boundary, states_of(0), nullptr);
-    const int rule = step_rules(language_.boundary_pair, states_of(0), language_);
-    if (rule != 0) {
-      if (level_ >= 2) trace_blocked_by_rule(0, states_of(0), rule, nullptr);
+    if (level_ >= 2) trace_pair(0, ' ', boundary, boundary, table_.states(initial), nullptr);
+    const std::int32_t next = take_step(initial, language_.boundary_pair);
+    if (next < 0) {
+      if (level_ >= 2) trace_blocked_by_rule(0, table_.stepped(), -next, nullptr);
       return {};
     }
+    initial = next;
   }
   if (level_ >= 1) trace_entering(lexicon_.initial);
   lexical_.assign(255, '\0');
   gloss_.clear();
-  search(lexicon_.initial);
-  if (loop_cut_) report_message(805, no_place(), language_.characters.spelled(form_).c_str());
+  search(lexicon_.initial, initial);
+  if (loop_cuts_ != 0) report_message(805, no_place(), language_.characters.spelled(form_).c_str());
   return std::move(results_);
 }
 
-// Walks from the root of `start`'s tree with the base vector in row 0.
-void Recognizer::search(SublexiconIndex start) {
+// Walks from the root of `start`'s tree with the rule states `state`.
+void Recognizer::search(SublexiconIndex start, StateId state) {
   frames_.clear();
+  path_buckets_.clear();
+  grow_path_buckets();
   Frame root;
   root.sublexicon = start;
   root.node = lexicon_.sublexicons[static_cast<std::size_t>(start)].root;
+  root.state = state;
   frames_.push_back(root);
   for (;;) {
     check_interrupt();
     const std::size_t depth = frames_.size() - 1;
     if (search_node(depth)) continue;
     if (depth == 0) return;
+    file_if_dead(frames_[depth]);
+    unfile_from_path(frames_[depth]);
     child_returned(depth - 1, frames_[depth]);
     frames_.pop_back();
   }
+}
+
+// Files a finished frame that found nothing, cut no loop and reported
+// nothing as dead, so that a later frame at the same surface position, node
+// and rule states (the frame's whole input: a frame starts with nothing
+// continued) is dropped. That is sound for the same reason as in the
+// generator: by induction on the order of filing, everything reachable from
+// a dead configuration holds no result, no loop and no report. The frame
+// followed every step to its end, or up to a configuration filed before; a
+// result would have been counted, a loop (at one surface position) cut, an
+// error reported. Without a result the choices inside a frame (an inserted
+// character is tried wherever nothing went on with a result) are the same
+// at every visit, so a later visit finds nothing either, and cannot cut a
+// loop against a frame above it, which would lie on a loop through this one.
+// LIMIT stops only at a result; a NULL entry, a continuation into another
+// sublexicon and a BOUNDARY entry (which needs the whole input used) are
+// steps like any other from the frame's configuration; WARNING 805 comes from
+// the cuts, which start_frame tests before this set. Only a search that
+// traces nothing uses it, since a skipped subtree writes no trace lines.
+void Recognizer::file_if_dead(const Frame& frame) {
+  if (!uses_dead_set() || frame.count != 0 || disturbances() != frame.disturbances_before) return;
+  dead_.insert(dead_key(frame), static_cast<std::uint32_t>(frame.state));
 }
 
 // Carries the frame at `depth` on until it starts a frame below (true) or is
@@ -221,18 +302,23 @@ bool Recognizer::search_node(std::size_t depth) {
 // The checks on entering a position; false when the frame yields nothing.
 bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
   frame.phase = Phase::Done;
+  frame.disturbances_before = disturbances();
   if (frame.sublexicon == kNone) {
+    ++reports_;
     report_message(802, no_place());
     return false;
   }
   if (frame.node == kNone) {
+    ++reports_;
     report_message(803, no_place(), sublexicon_name(frame.sublexicon));
     return false;
   }
   if (repeats_configuration(depth)) {
-    loop_cut_ = true;
+    ++loop_cuts_;
     return false;
   }
+  if (uses_dead_set() && known_dead(frame)) return false;
+  file_on_path(depth);
   frame.entry = trees_.entries_begin(frame.node);
   frame.entry_end = trees_.entries_end(frame.node);
   frame.member = 0;
@@ -241,21 +327,51 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
 }
 
 // True when an ancestor stood at the same node, surface position and rule
-// states: everything below would repeat what that ancestor is doing. Only the
-// ancestors at the same surface position need a look, and they sit directly
-// above, since the position never goes back along a path.
+// states: everything below would repeat what that ancestor is doing. Every
+// started frame of the path is filed in a bucket by its configuration, so
+// only the few ancestors in the frame's bucket need a look.
 bool Recognizer::repeats_configuration(std::size_t depth) const {
   const Frame& frame = frames_[depth];
-  const RuleState* states = states_of(depth);
-  for (std::size_t i = depth; i-- > 0;) {
-    const Frame& ancestor = frames_[i];
-    if (ancestor.position != frame.position) return false;
-    if (ancestor.node == frame.node &&
-        std::equal(states, states + rule_count_, states_of(i))) {
+  for (std::int32_t i = path_buckets_[path_bucket(frame)]; i >= 0;) {
+    const Frame& ancestor = frames_[static_cast<std::size_t>(i)];
+    if (ancestor.position == frame.position && ancestor.node == frame.node &&
+        ancestor.state == frame.state) {
       return true;
     }
+    i = ancestor.below_in_bucket;
   }
   return false;
+}
+
+// Files the frame at `depth` in its bucket, at the head: frames leave last
+// in, first out, so a frame is always the head of its bucket when it goes.
+// Kept at least twice as many buckets as frames.
+void Recognizer::file_on_path(std::size_t depth) {
+  if (2 * (depth + 1) > path_buckets_.size()) grow_path_buckets();
+  Frame& frame = frames_[depth];
+  std::int32_t& head = path_buckets_[path_bucket(frame)];
+  frame.below_in_bucket = head;
+  frame.filed = true;
+  head = static_cast<std::int32_t>(depth);
+}
+
+void Recognizer::unfile_from_path(const Frame& frame) {
+  if (frame.filed) path_buckets_[path_bucket(frame)] = frame.below_in_bucket;
+}
+
+// Doubles the buckets and files the filed frames of the path again, lowest
+// first. Runs only when the path grows deeper than ever in this search.
+void Recognizer::grow_path_buckets() {
+  const std::size_t count = std::max<std::size_t>(64, 2 * path_buckets_.size());
+  bucket_shift_ = 64 - std::countr_zero(count);
+  path_buckets_.assign(count, -1);
+  for (std::size_t depth = 0; depth < frames_.size(); ++depth) {
+    Frame& frame = frames_[depth];
+    if (!frame.filed) continue;
+    std::int32_t& head = path_buckets_[path_bucket(frame)];
+    frame.below_in_bucket = head;
+    head = static_cast<std::int32_t>(depth);
+  }
 }
 
 // The entries of the node, in file order: continuing into each member of
@@ -280,8 +396,7 @@ bool Recognizer::try_entries(std::size_t depth) {
     ++frame.entry;
     frame.member = 0;
   }
-  frame.phase = Phase::Deletions;
-  frame.pair_slot = 0;
+  start_phase(frame, Phase::Deletions);
   return false;
 }
 
@@ -289,31 +404,31 @@ void Recognizer::enter_member(std::size_t depth, std::uint32_t entry, Sublexicon
   Frame& frame = frames_[depth];
   frame.continued = true;
   if (level_ >= 1) trace_entering(member);
-  fresh_trial(depth);
   gloss_.append(trees_.gloss(entry));
   frame.pending = Pending::Member;
   push_child(frame.position, frame.lexical_length,
-             lexicon_.sublexicons[static_cast<std::size_t>(member)].root, member);
+             lexicon_.sublexicons[static_cast<std::size_t>(member)].root, member, frame.state);
 }
 
 // Ends the word at a BOUNDARY entry: the final BOUNDARY pair, then the test
 // that every active rule is in a final state.
 void Recognizer::end_word(std::size_t depth, std::uint32_t entry) {
   const std::size_t length = frames_[depth].lexical_length;
-  RuleState* trial = fresh_trial(depth);
+  StateId state = frames_[depth].state;
   if (language_.boundary_pair >= 0) {
     const auto boundary = language_.boundary_symbol;
-    if (level_ >= 2) trace_pair(length, ' ', boundary, boundary, trial, &length);
-    const int rule = step_rules(language_.boundary_pair, trial, language_);
-    if (rule != 0) {
-      if (level_ >= 2) trace_blocked_by_rule(length, trial, rule, &length);
+    if (level_ >= 2) trace_pair(length, ' ', boundary, boundary, table_.states(state), &length);
+    const std::int32_t next = take_step(state, language_.boundary_pair);
+    if (next < 0) {
+      if (level_ >= 2) trace_blocked_by_rule(length, table_.stepped(), -next, &length);
       return;
     }
-    if (level_ >= 2) trace_pair(length, ' ', ' ', ' ', trial, &length);
+    state = next;
+    if (level_ >= 2) trace_pair(length, ' ', ' ', ' ', table_.states(state), &length);
   }
-  const int failed = check_final_states(trial, language_);
+  const int failed = table_.final_check(state);
   if (failed != 0) {
-    if (level_ >= 2) trace_end_of_input(length, trial, failed);
+    if (level_ >= 2) trace_end_of_input(length, table_.states(state), failed);
     return;
   }
   Frame& frame = frames_[depth];
@@ -324,58 +439,107 @@ void Recognizer::end_word(std::size_t depth, std::uint32_t entry) {
   gloss_.resize(frame.gloss_length);
 }
 
-// The feasible pairs that delete a lexical character, where the node has a
-// branch for that character; no surface input is consumed.
-bool Recognizer::try_deletions(std::size_t depth) {
+// Finds the next pair of class `pair_class`, from the frame's place in the
+// class's list on, that the node has a branch for and every rule accepts.
+// With `inserts`, a pair with NULL on the lexical side stays at the node.
+// A traced search offers every pair, with its trace; otherwise only the
+// accepted pairs are looked at, which leads to the same candidates in the
+// same order, since a step without trace has no effect but its result.
+bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found) {
   Frame& frame = frames_[depth];
-  const unsigned char null = language_.null_symbol;
-  const auto& pairs = null != 0 ? language_.pairs_with_surface[null] : kNoPairs;
+  if (uses_moves_) {
+    if (!frame.listed) {
+      frame.listed = true;
+      frame.letters = trees_.letter_set(frame.node);
+      // An insertion needs no branch while nothing here went on.
+      if (inserts && language_.null_symbol != 0 && !frame.continued) frame.letters.add(language_.null_symbol);
+      // Most nodes have no branch for any pair of the class: then the
+      // states need no look.
+      if (!frame.letters.meets(table_.class_letters(pair_class))) {
+        frame.moves = MoveList{};
+        return false;
+      }
+      frame.moves = table_.moves(frame.state, pair_class);
+      if (!frame.letters.meets(table_.lexical_set(frame.moves))) frame.pair_slot = frame.moves.count;
+    }
+    while (frame.pair_slot < frame.moves.count) {
+      const Move move = table_.move(frame.moves.begin + static_cast<std::uint32_t>(frame.pair_slot++));
+      const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(move.pair)]);
+      if (!frame.letters.has(lexical) || !branch_for(frame, move.pair, inserts, found.node)) continue;
+      found.pair = move.pair;
+      found.state = move.next;
+      return true;
+    }
+    return false;
+  }
+  const auto c = static_cast<unsigned char>(pair_class & 255);
+  const std::vector<PairIndex>& pairs = language_.pairs_with_surface[c];
   while (frame.pair_slot < pairs.size()) {
     const int pair = pairs[frame.pair_slot++];
-    const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
-    const NodeIndex next = trees_.child(frame.node, lexical);
-    if (next == kNone) {
-      if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, null, frame.sublexicon);
+    if (!branch_for(frame, pair, inserts, found.node)) {
+      if (level_ >= 3) {
+        const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
+        trace_not_matched(frame.lexical_length, lexical, c, frame.sublexicon);
+      }
       continue;
     }
-    if (!step_pair(depth, pair)) continue;
-    store_lexical(frame.lexical_length, lexical);
-    frame.pending = Pending::Deletion;
-    push_child(frame.position, frame.lexical_length + 1, next, frame.sublexicon);
+    const std::int32_t state = step_pair(depth, pair);
+    if (state < 0) continue;
+    found.pair = pair;
+    found.state = state;
     return true;
   }
-  if (frame.count == 0) frame.continued = false;
-  frame.phase = Phase::SurfacePairs;
-  frame.pair_slot = 0;
   return false;
 }
 
-// The feasible pairs whose surface side is the next input character. An
-// inserted character (NULL on the lexical side) stays at the node, and is
-// tried without a NULL branch only while no entry here has gone on.
-bool Recognizer::try_surface_pairs(std::size_t depth) {
+// Sets `node` to where `pair` leads from the frame's node and returns true,
+// or returns false when the node has no branch for its lexical character.
+// An inserted character (with `inserts`) stays at the node, and is taken
+// without a NULL branch only while no entry here has gone on.
+bool Recognizer::branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const {
+  const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
+  node = trees_.child(frame.node, lexical);
+  if (!inserts || !language_.is_null(lexical)) return node != kNone;
+  const bool taken = node != kNone || !frame.continued;
+  node = frame.node;
+  return taken;
+}
+
+// The feasible pairs that delete a lexical character, where the node has a
+// branch for that character; no surface input is consumed.
+bool Recognizer::try_deletions(std::size_t depth) {
+  const unsigned char null = language_.null_symbol;
+  Candidate found{};
+  if (null != 0 && next_candidate(depth, surface_class(null), false, found)) {
+    Frame& frame = frames_[depth];
+    const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(found.pair)]);
+    store_lexical(frame.lexical_length, lexical);
+    frame.pending = Pending::Deletion;
+    push_child(frame.position, frame.lexical_length + 1, found.node, frame.sublexicon, found.state);
+    return true;
+  }
   Frame& frame = frames_[depth];
-  if (frame.position < form_.size()) {
-    const auto surface = static_cast<unsigned char>(form_[frame.position]);
-    const auto& pairs = language_.pairs_with_surface[surface];
-    while (frame.pair_slot < pairs.size()) {
-      const int pair = pairs[frame.pair_slot++];
-      const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(pair)]);
-      const bool inserted = language_.is_null(lexical);
-      NodeIndex next = trees_.child(frame.node, lexical);
-      if (next == kNone && !(inserted && !frame.continued)) {
-        if (level_ >= 3) trace_not_matched(frame.lexical_length, lexical, surface, frame.sublexicon);
-        continue;
-      }
-      if (!step_pair(depth, pair)) continue;
-      if (inserted) next = frame.node;
+  if (frame.count == 0) frame.continued = false;
+  start_phase(frame, Phase::SurfacePairs);
+  return false;
+}
+
+// The feasible pairs whose surface side is the next input character.
+bool Recognizer::try_surface_pairs(std::size_t depth) {
+  Candidate found{};
+  const std::size_t position = frames_[depth].position;
+  if (position < form_.size()) {
+    const auto surface = static_cast<unsigned char>(form_[position]);
+    if (next_candidate(depth, surface_class(surface), true, found)) {
+      Frame& frame = frames_[depth];
+      const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(found.pair)]);
       store_lexical(frame.lexical_length, lexical);
       frame.pending = Pending::SurfacePair;
-      push_child(frame.position + 1, frame.lexical_length + 1, next, frame.sublexicon);
+      push_child(frame.position + 1, frame.lexical_length + 1, found.node, frame.sublexicon, found.state);
       return true;
     }
   }
-  frame.phase = Phase::NullEntry;
+  frames_[depth].phase = Phase::NullEntry;
   return false;
 }
 
@@ -387,9 +551,8 @@ bool Recognizer::try_null_entry(std::size_t depth) {
   const NodeIndex next = trees_.child(frame.node, language_.null_symbol);
   if (next == kNone) return false;
   if (level_ >= 2) trace_accepting_null_entry(frame.sublexicon);
-  fresh_trial(depth);
   frame.pending = Pending::NullEntry;
-  push_child(frame.position, frame.lexical_length, next, frame.sublexicon);
+  push_child(frame.position, frame.lexical_length, next, frame.sublexicon, frame.state);
   return true;
 }
 
@@ -422,42 +585,34 @@ void Recognizer::child_returned(std::size_t depth, const Frame& child) {
   if (limit_reached(frame)) frame.phase = Phase::Done;
 }
 
-// Offers feasible pair `pair` to the rules in a fresh trial vector, with its
-// trace; false when a rule blocks it.
-bool Recognizer::step_pair(std::size_t depth, int pair) {
-  RuleState* trial = fresh_trial(depth);
+// Offers feasible pair `pair` to the rules from the states of the frame at
+// `depth`, with its trace; returns the states after it, or -1 when a rule
+// blocks it.
+std::int32_t Recognizer::step_pair(std::size_t depth, int pair) {
   const std::size_t length = frames_[depth].lexical_length;
+  const StateId state = frames_[depth].state;
   const auto index = static_cast<std::size_t>(pair);
   if (level_ >= 2) {
     trace_pair(length, ' ', static_cast<unsigned char>(language_.feasible_lexical[index]),
-               static_cast<unsigned char>(language_.feasible_surface[index]), states_of(depth),
+               static_cast<unsigned char>(language_.feasible_surface[index]), table_.states(state),
                &length);
   }
-  const int rule = step_rules(pair, trial, language_);
-  if (rule == 0) return true;
-  if (level_ >= 2) trace_blocked_by_rule(length, trial, rule, &length);
-  return false;
+  const std::int32_t next = take_step(state, pair);
+  if (next >= 0) return next;
+  if (level_ >= 2) trace_blocked_by_rule(length, table_.stepped(), -next, &length);
+  return -1;
 }
 
 void Recognizer::push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
-                            SublexiconIndex sublexicon) {
-  Frame child;
+                            SublexiconIndex sublexicon, StateId state) {
+  // Built in place: a frame is large, and this runs at every step.
+  Frame& child = frames_.emplace_back();
   child.position = position;
   child.lexical_length = lexical_length;
   child.gloss_length = gloss_.size();
   child.sublexicon = sublexicon;
   child.node = node;
-  frames_.push_back(child);
-}
-
-// Returns the trial vector of the frame at `depth` (the base vector of the
-// frame it may start), filled from its own base vector.
-RuleState* Recognizer::fresh_trial(std::size_t depth) {
-  const std::size_t needed = (depth + 2) * rule_count_;
-  if (states_.size() < needed) states_.resize(std::max(needed, 2 * states_.size()));
-  RuleState* trial = states_of(depth + 1);
-  std::copy(states_of(depth), states_of(depth) + rule_count_, trial);
-  return trial;
+  child.state = state;
 }
 
 void Recognizer::store_lexical(std::size_t position, unsigned char c) {
@@ -587,7 +742,7 @@ ResultList recognize(std::string_view form, const Language& language, bool limit
     report_message(802, no_place());
     return {};
   }
-  Recognizer recognizer(form, language, limit, tracing_level, search_buffers());
+  Recognizer recognizer(form, language, limit, tracing_level, search_buffers(), search_context());
   ResultList results = recognizer.run();
   report_cut_results(form, results, limit);
   return results;

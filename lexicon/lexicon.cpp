@@ -77,6 +77,11 @@ NodeIndex place_tree(const Lexicon& lexicon, NodeIndex root, PackedTrees& packed
     record.child_count = node.child_count;
     const std::string_view letters = letters_of(lexicon, node);
     std::copy_n(letters.begin(), std::min(letters.size(), PackedNode::kInlineLetters), record.letters);
+    if (letters.size() > PackedNode::kInlineLetters) {
+      record.letter_set = static_cast<std::uint32_t>(packed.letter_sets.size());
+      LetterSet& set = packed.letter_sets.emplace_back();
+      for (const char c : letters) set.add(static_cast<unsigned char>(c));
+    }
     for (std::size_t k = 0; k < node.child_count; ++k) {
       order.push_back(lexicon.child_pool[node.block + k]);
       packed.nodes.emplace_back();

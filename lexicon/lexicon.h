@@ -4,6 +4,7 @@
 // reference inside it is an index, so it stays valid while the tables grow.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,6 +67,19 @@ struct LetterNode {
   EntryIndex last_entry = kNone;     // for appending in constant time
 };
 
+// A set of characters, one bit each: the recognizer tests a node's letters
+// against the lexical characters of the pairs the rules accept in one go.
+struct LetterSet {
+  std::array<std::uint64_t, 4> words{};
+
+  void add(unsigned char c) { words[c >> 6] |= std::uint64_t{1} << (c & 63); }
+  bool has(unsigned char c) const { return (words[c >> 6] >> (c & 63) & 1) != 0; }
+  bool meets(const LetterSet& other) const {
+    return ((words[0] & other.words[0]) | (words[1] & other.words[1]) | (words[2] & other.words[2]) |
+            (words[3] & other.words[3])) != 0;
+  }
+};
+
 // One node of a frozen letter tree, sized for the recognizer's walk: its
 // children are the nodes first_child .. first_child + child_count - 1, and
 // its entries the packed entries from first_entry up to the next node's.
@@ -75,6 +89,9 @@ struct PackedNode {
   std::uint16_t child_count = 0;
   static constexpr std::size_t kInlineLetters = 6;
   char letters[kInlineLetters] = {};  // the first children's letters, copied for the walk
+  // With more children than fit inline: the index of their LetterSet in
+  // PackedTrees::letter_sets, so that a miss costs one bit test.
+  std::uint32_t letter_set = 0;
 };
 
 // The fields of an entry the recognizer reads; the gloss ends where the next
@@ -90,6 +107,7 @@ struct PackedEntry {
 struct PackedTrees {
   std::vector<PackedNode> nodes;       // every node, then a sentinel
   std::string letters;                 // letters[n]: the character that leads to node n
+  std::vector<LetterSet> letter_sets;  // of the nodes with many children
   std::vector<PackedEntry> entries;    // node by node, then a sentinel
   std::vector<EntryIndex> entry_ids;   // packed entry -> its LexicalEntry
   std::string glosses;                 // the entries' glosses run together
@@ -99,11 +117,21 @@ struct PackedTrees {
   NodeIndex child(NodeIndex node, unsigned char c) const {
     const PackedNode& record = nodes[static_cast<std::size_t>(node)];
     const std::size_t count = record.child_count;
-    const char* letters_of = count <= PackedNode::kInlineLetters
-                                 ? record.letters
-                                 : letters.data() + record.first_child;
+    const char* letters_of = record.letters;
+    if (count > PackedNode::kInlineLetters) {
+      if (!letter_sets[record.letter_set].has(c)) return kNone;
+      letters_of = letters.data() + record.first_child;
+    }
     const int k = letter_index(std::string_view(letters_of, count), c);
     return k < 0 ? kNone : record.first_child + static_cast<NodeIndex>(k);
+  }
+  // The letters of the children of `node`.
+  LetterSet letter_set(NodeIndex node) const {
+    const PackedNode& record = nodes[static_cast<std::size_t>(node)];
+    if (record.child_count > PackedNode::kInlineLetters) return letter_sets[record.letter_set];
+    LetterSet set;
+    for (std::size_t k = 0; k < record.child_count; ++k) set.add(static_cast<unsigned char>(record.letters[k]));
+    return set;
   }
   std::uint32_t entries_begin(NodeIndex node) const {
     return nodes[static_cast<std::size_t>(node)].first_entry;

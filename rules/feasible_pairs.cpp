@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -75,6 +76,7 @@ void clear_derived(Language& language) {
   language.step_rows.clear();
   language.step_stride = 0;
   language.has_step_table = false;
+  language.tables_id = 0;
 }
 
 // Returns the distinct pairs named by concrete columns of active rules.
@@ -276,6 +278,8 @@ void build_step_table(Language& language) {
     }
   }
   language.has_step_table = true;
+  static std::atomic<std::uint64_t> last_tables_id{0};
+  language.tables_id = ++last_tables_id;
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ struct Language {
   std::vector<std::int16_t> step_rows;
   std::size_t step_stride = 0;          // number of active rules
   bool has_step_table = false;
+  // Names this layout of the tables, different for every run of
+  // compute_feasible_pairs in the process, so that caches built from them
+  // (one per searching thread) know when to start again. 0: never laid out.
+  std::uint64_t tables_id = 0;
 
   // Membership in the alphabet, derived from `alphabet`.
   std::array<bool, 256> alphabetic{};

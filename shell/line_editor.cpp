@@ -192,9 +192,11 @@ class ConsoleEditor final : public LineEditor {
   // The keys that differ from the library's emacs keys, or that some
   // terminals send in another form.
   void bind_keys() {
-    el_set(editor_, EL_ADDFN, "veldarin-complete", "complete a command, keyword or file name",
-           &ConsoleEditor::complete);
-    el_set(editor_, EL_ADDFN, "veldarin-abandon", "abandon the line", &ConsoleEditor::abandon);
+    // The wide form: the narrow one keeps converted copies of the names that
+    // the library never frees.
+    el_wset(editor_, EL_ADDFN, L"veldarin-complete", L"complete a command, keyword or file name",
+            &ConsoleEditor::complete);
+    el_wset(editor_, EL_ADDFN, L"veldarin-abandon", L"abandon the line", &ConsoleEditor::abandon);
     const char* const bindings[][2] = {
         {"^I", "veldarin-complete"},    {"^C", "veldarin-abandon"},
         {"^R", "em-inc-search-prev"},   {"^U", "em-kill-line"},

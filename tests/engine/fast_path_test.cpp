@@ -1,0 +1,351 @@
+// The untraced search takes shortcuts (move lists of the accepted pairs, a
+// set of dead configurations) that a traced search does not. On a small
+// grammar with insertions, deletions, NULL entries, a compound loop back into
+// the first sublexicon and loops that must be cut, every form of a few
+// letters must give the same results, in the same order, and the same
+// WARNING 805 at every tracing level, with LIMIT and without; and searches
+// run in several threads at once must agree with one thread.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/generator.h"
+#include "engine/recognizer.h"
+#include "lexicon/lexicon_reader.h"
+#include "rules/rules_reader.h"
+#include "tests/harness/stderr_capture.h"
+#include "tests/harness/transcript.h"
+
+namespace veldarin {
+namespace {
+
+using testing::Sandbox;
+using testing::StderrCapture;
+
+// Pairs: a b e as themselves, the boundary + as nothing or e, an inserted e
+// or b, and a deleted a. An inserted e may follow only b or an inserted b,
+// and must be followed by b or an inserted b (so "b 0:e 0:b 0:e ..." comes
+// back to where it was: a loop); a deleted a must be followed by the
+// boundary; the boundary is e only after b.
+const char* const kRules =
+    "ALPHABET a b e +\n"
+    "NULL 0\n"
+    "ANY @\n"
+    "BOUNDARY #\n"
+    "RULE \"Pairs\" 1 9\n"
+    "    a b e + + 0 0 a #\n"
+    "    a b e 0 e e b 0 #\n"
+    " 1: 1 1 1 1 1 1 1 1 1\n"
+    "RULE \"Insertions\" 3 4\n"
+    "    b 0 0 @\n"
+    "    @ e b @\n"
+    " 1: 2 0 0 1\n"
+    " 2: 2 3 0 1\n"
+    " 3. 2 0 2 0\n"
+    "RULE \"a deletion\" 2 3\n"
+    "    a + @\n"
+    "    0 @ @\n"
+    " 1: 2 1 1\n"
+    " 2. 0 1 0\n"
+    "RULE \"Boundary as e\" 2 3\n"
+    "    b + @\n"
+    "    @ e @\n"
+    " 1: 2 0 1\n"
+    " 2: 2 1 1\n"
+    "END\n";
+
+// Stems go on into suffixes, into second stems (a compound, which may go on
+// compounding), or into a
+// sublexicon whose NULL entry leads back to itself (a loop the recognizer
+// must cut); "+a" deleted twice over comes back to the same states.
+const char* const kLexicon =
+    "ALTERNATION Next   SUFFIX FINAL\n"
+    "ALTERNATION Again  SUFFIX\n"
+    "ALTERNATION Stem   SECOND\n"
+    "ALTERNATION Loopy  LOOP FINAL\n"
+    "LEXICON INITIAL\n"
+    "ab    Next   \"AB\"\n"
+    "aba   Next   \"ABA\"\n"
+    "b     Next   \"B\"\n"
+    "bab   #      \"BAB\"\n"
+    "ba    Stem   \"BA-\"\n"
+    "bb    Loopy  \"BB\"\n"
+    "LEXICON SECOND\n"
+    "ab    Next   \"AB\"\n"
+    "b     Next   \"B\"\n"
+    "ba    Stem   \"BA-\"\n"
+    "LEXICON SUFFIX\n"
+    "+e    #      \"+E\"\n"
+    "+a    Again  \"+A\"\n"
+    "+b    Next   \"+B\"\n"
+    "0     #      \"+0\"\n"
+    "LEXICON LOOP\n"
+    "0     Loopy  \"L\"\n"
+    "LEXICON FINAL\n"
+    "0     #      \"END\"\n"
+    "END\n";
+
+// Every string of `letters` up to `longest` characters, shortest first.
+std::vector<std::string> all_forms(const std::string& letters, std::size_t longest) {
+  std::vector<std::string> forms{""};
+  for (std::size_t begin = 0; forms.back().size() < longest;) {
+    const std::size_t end = forms.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const char c : letters) forms.push_back(forms[i] + c);
+    }
+    begin = end;
+  }
+  forms.erase(forms.begin());
+  return forms;
+}
+
+// What one search gave: its results and how many WARNINGs 805 it wrote.
+struct Outcome {
+  std::vector<std::pair<std::string, std::string>> results;
+  int loop_warnings = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+enum class Direction { Recognize, Generate };
+
+Outcome search(Direction direction, const std::string& form, const Language& language, bool limit,
+               int level) {
+  StderrCapture capture;
+  const ResultList results = direction == Direction::Recognize
+                                 ? recognize(form, language, limit, level)
+                                 : generate(form, language, limit, level);
+  Outcome outcome;
+  for (const Result& r : results) outcome.results.emplace_back(r.form, r.gloss);
+  outcome.loop_warnings = count_of(capture.take(), "WARNING 805");
+  return outcome;
+}
+
+class FastPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sandbox_.write("t.rul", kRules);
+    sandbox_.write("t.lex", kLexicon);
+    StderrCapture capture;
+    const int rules = load_rules(sandbox_.path("t.rul").c_str(), language_, ';');
+    const int lexicon = load_lexicon(sandbox_.path("t.lex").c_str(), language_, ';');
+    const std::string screen = capture.take();
+    ASSERT_EQ(rules, 0) << screen;
+    ASSERT_EQ(lexicon, 0) << screen;
+  }
+
+  // Compares every tracing level with the untraced search on `forms`, and
+  // returns the untraced outcomes without LIMIT.
+  std::vector<Outcome> compare_levels(Direction direction, const std::vector<std::string>& forms) {
+    std::vector<Outcome> untraced;
+    for (const std::string& form : forms) {
+      for (const bool limit : {false, true}) {
+        const Outcome fast = search(direction, form, language_, limit, 0);
+        for (int level = 1; level <= 3; ++level) {
+          if (search(direction, form, language_, limit, level) == fast) continue;
+          ADD_FAILURE() << "form \"" << form << "\" limit " << limit << " level " << level;
+          return untraced;
+        }
+        if (!limit) untraced.push_back(fast);
+      }
+    }
+    return untraced;
+  }
+
+  Sandbox sandbox_;
+  Language language_;
+};
+
+TEST_F(FastPathTest, RecognitionAgreesWithTheTracedSearch) {
+  const std::vector<std::string> words = all_forms("abe", 7);
+  const std::vector<Outcome> outcomes = compare_levels(Direction::Recognize, words);
+  ASSERT_EQ(outcomes.size(), words.size());
+  // The forms reach what the grammar is made to test.
+  int cut = 0, several = 0, inserted = 0, null_entry = 0, compound = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    cut += outcomes[i].loop_warnings > 0 && !outcomes[i].results.empty();
+    several += outcomes[i].results.size() > 1;
+    for (const auto& [form, gloss] : outcomes[i].results) {
+      inserted += form.size() < words[i].size();
+      null_entry += gloss.find("END") != std::string::npos;
+      compound += gloss.find("BA-") != std::string::npos;
+    }
+  }
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(several, 0);
+  EXPECT_GT(inserted, 0);
+  EXPECT_GT(null_entry, 0);
+  EXPECT_GT(compound, 0);
+}
+
+TEST_F(FastPathTest, GenerationAgreesWithTheTracedSearch) {
+  const std::vector<std::string> forms = all_forms("abe+", 5);
+  const std::vector<Outcome> outcomes = compare_levels(Direction::Generate, forms);
+  ASSERT_EQ(outcomes.size(), forms.size());
+  int cut = 0, several = 0, inserted = 0, deleted = 0;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    cut += outcomes[i].loop_warnings > 0 && !outcomes[i].results.empty();
+    several += outcomes[i].results.size() > 1;
+    for (const auto& [form, gloss] : outcomes[i].results) {
+      inserted += count_of(form, "e") > count_of(forms[i], "e");
+      deleted += count_of(form, "a") < count_of(forms[i], "a");
+    }
+  }
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(several, 0);
+  EXPECT_GT(inserted, 0);
+  EXPECT_GT(deleted, 0);
+}
+
+// A search large enough for the generator to use its dead set: each x is a
+// or b, and the word must end with an even number of b after the last a.
+// Paths meet again in few states, so the dead set skips much.
+TEST(FastPath, LargeGenerationAgreesWithTheTracedSearch) {
+  Sandbox sandbox;
+  sandbox.write("p.rul",
+                "ALPHABET a b x\nNULL 0\nANY @\nBOUNDARY #\n"
+                "RULE \"Pairs\" 1 3\n    x x #\n    a b #\n 1: 1 1 1\n"
+                "RULE \"Even b at the end\" 3 3\n    x x #\n    a b #\n"
+                " 1: 1 2 1\n 2. 1 3 0\n 3: 1 2 3\n");
+  Language language;
+  {
+    StderrCapture capture;
+    ASSERT_EQ(load_rules(sandbox.path("p.rul").c_str(), language, ';'), 0) << capture.take();
+  }
+  for (const std::string& form : {std::string(15, 'x'), std::string(16, 'x')}) {
+    for (const bool limit : {false, true}) {
+      const Outcome fast = search(Direction::Generate, form, language, limit, 0);
+      EXPECT_EQ(search(Direction::Generate, form, language, limit, 2), fast) << form << ' ' << limit;
+      EXPECT_FALSE(fast.results.empty());
+    }
+  }
+}
+
+// Rules of random tables over a fixed set of pairs (an insertion among them)
+// and a random lexicon with NULL entries and continuation cycles: a grammar nobody would write, with dead
+// ends, loops and cuts in places no hand-made one has them.
+std::string random_rules(std::mt19937& random) {
+  // One insertion pair, at most twice in a row, and no deletion: a traced
+  // search keeps no dead set and would take exponential time over longer
+  // strings of inserted or deleted characters.
+  const std::vector<std::string> lexical{"a", "b", "c", "a", "c", "0"};
+  const std::vector<std::string> surface{"a", "b", "c", "b", "a", "c"};
+  std::string text = "ALPHABET a b c\nNULL 0\nANY @\nBOUNDARY #\n";
+  text += "RULE \"Pairs\" 1 7\n    a b c a c 0 #\n    a b c b a c #\n 1: 1 1 1 1 1 1 1\n";
+  text += "RULE \"Two insertions\" 3 2\n    0 @\n    c @\n 1: 2 1\n 2: 3 1\n 3: 0 1\n";
+  for (int r = 0; r < 3; ++r) {
+    const int states = 2 + static_cast<int>(random() % 3);
+    std::vector<std::size_t> columns;
+    for (std::size_t p = 0; p < lexical.size(); ++p) {
+      if (random() % 2 == 0) columns.push_back(p);
+    }
+    std::string top = "   ", bottom = "   ";
+    for (const std::size_t p : columns) {
+      top += " " + lexical[p];
+      bottom += " " + surface[p];
+    }
+    text += "RULE \"R" + std::to_string(r) + "\" " + std::to_string(states) + " " +
+            std::to_string(columns.size() + 1) + "\n" + top + " @\n" + bottom + " @\n";
+    for (int state = 1; state <= states; ++state) {
+      text += " " + std::to_string(state) + (state == 1 || random() % 2 == 0 ? ":" : ".");
+      for (std::size_t c = 0; c <= columns.size(); ++c) {
+        const int next = random() % 4 == 0 ? 0 : 1 + static_cast<int>(random() % states);
+        text += " " + std::to_string(next);
+      }
+      text += "\n";
+    }
+  }
+  return text + "END\n";
+}
+
+std::string random_lexicon(std::mt19937& random) {
+  const std::vector<std::string> continuations{"#", "#", "One", "Two", "Both"};
+  std::string text = "ALTERNATION One S1\nALTERNATION Two S2\nALTERNATION Both S1 S2\n";
+  for (const char* name : {"INITIAL", "S1", "S2"}) {
+    text += std::string("LEXICON ") + name + "\n";
+    for (int e = 0; e < 4; ++e) {
+      std::string form;
+      const int length = static_cast<int>(random() % 3);
+      for (int k = 0; k < length; ++k) form += "abc0"[random() % 4];
+      if (form.empty()) form = "0";
+      text += form + " " + continuations[random() % continuations.size()] + " \"" + name +
+              std::to_string(e) + "\"\n";
+    }
+  }
+  return text + "END\n";
+}
+
+TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
+  std::mt19937 random(1989);
+  const std::vector<std::string> forms = all_forms("abc", 4);
+  int loaded = 0, cut = 0, found = 0;
+  for (int grammar = 0; grammar < 30; ++grammar) {
+    Sandbox sandbox;
+    sandbox.write("r.rul", random_rules(random));
+    sandbox.write("r.lex", random_lexicon(random));
+    Language language;
+    StderrCapture capture;
+    const bool ok = load_rules(sandbox.path("r.rul").c_str(), language, ';') == 0 &&
+                    load_lexicon(sandbox.path("r.lex").c_str(), language, ';') == 0;
+    capture.take();
+    if (!ok) continue;
+    ++loaded;
+    for (const Direction direction : {Direction::Recognize, Direction::Generate}) {
+      for (const std::string& form : forms) {
+        for (const bool limit : {false, true}) {
+          const Outcome fast = search(direction, form, language, limit, 0);
+          ASSERT_EQ(search(direction, form, language, limit, 2), fast)
+              << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
+              << sandbox.read("r.rul") << sandbox.read("r.lex");
+          cut += fast.loop_warnings;
+          found += !fast.results.empty();
+        }
+      }
+    }
+  }
+  EXPECT_GT(loaded, 20);
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(found, 0);
+}
+
+// Each thread keeps its own tables, so threads searching the same language
+// at once find what one thread finds alone.
+TEST_F(FastPathTest, ThreadsSearchingAtOnceAgreeWithOneThread) {
+  const std::vector<std::string> words = all_forms("abe", 6);
+  const std::vector<std::string> forms = all_forms("abe+", 4);
+  auto run_all = [&](std::vector<ResultList>& out) {
+    for (const std::string& word : words) out.push_back(recognize(word, language_, false, 0));
+    for (const std::string& form : forms) out.push_back(generate(form, language_, false, 0));
+  };
+  StderrCapture capture;
+  std::vector<ResultList> alone;
+  run_all(alone);
+  std::vector<ResultList> first, second;
+  std::thread one([&] { run_all(first); });
+  std::thread two([&] { run_all(second); });
+  one.join();
+  two.join();
+  capture.take();
+  ASSERT_EQ(first.size(), alone.size());
+  ASSERT_EQ(second.size(), alone.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    std::vector<std::string> expected, got_first, got_second;
+    for (const Result& r : alone[i]) expected.push_back(r.form + '/' + r.gloss);
+    for (const Result& r : first[i]) got_first.push_back(r.form + '/' + r.gloss);
+    for (const Result& r : second[i]) got_second.push_back(r.form + '/' + r.gloss);
+    EXPECT_EQ(got_first, expected) << i;
+    EXPECT_EQ(got_second, expected) << i;
+  }
+}
+
+}  // namespace
+}  // namespace veldarin
