@@ -29,6 +29,7 @@ class GeneratorSearch {
         tracing_level_(tracing_level),
         table_(context.states),
         dead_(context.dead),
+        live_(context.live),
         trace_(language, tracing_level) {}
 
   // Returns the surface forms in the order found.
@@ -78,6 +79,7 @@ class GeneratorSearch {
   int tracing_level_;
   StateTable& table_;
   DeadSet& dead_;
+  LiveStates& live_;
   GeneratorTrace trace_;
   std::vector<Level> levels_;      // the current path, root first
   std::string output_;             // surface side of the pairs on the path
@@ -89,12 +91,21 @@ class GeneratorSearch {
   // Steps come from move lists, which hold the accepted pairs alone, unless
   // the trace shows every pair offered.
   bool uses_moves_ = false;
+  // Branches some rule cannot finish are dropped before they are entered
+  // (see enter_child), only while nothing is traced. The live states cost a
+  // pass over the form, which a short search never earns back: pruning
+  // starts once the search has opened kPruneAfter levels, which is sound
+  // at any point of the search.
+  static constexpr long kPruneAfter = 256;
+  bool may_prune_ = false;
+  bool prunes_ = false;
 };
 
 ResultList GeneratorSearch::run() {
   table_.prepare(language_);
   dead_.start_search();
   uses_moves_ = tracing_level_ < 2 && table_.has_moves();
+  may_prune_ = tracing_level_ == 0 && uses_moves_;
   levels_.reserve(form_.size() + 2);
   output_.reserve(std::max<std::size_t>(255, form_.size() + 2));
 
@@ -200,6 +211,21 @@ void GeneratorSearch::enter_child(int pair, StateId next, std::size_t child_posi
   // The loop test comes first: a cut counts (WARNING 805) even where the
   // configuration is known to be dead.
   if (uses_dead_set() && dead_.contains(child_position, static_cast<std::uint32_t>(next))) return;
+  // A child where some rule stands in a state that is not live at its
+  // position is dropped. That is sound: every path from it moves that rule
+  // alone over the insertion pairs and the pairs of the form's characters,
+  // the very pairs the search offers, so the rule could not reach the end
+  // in a final state (no result) nor a state on a loop of its own insertion
+  // pairs. A loop the search cuts, inside the subtree or back to a level
+  // above it, passes each rule through such a state (the steps of the loop
+  // project onto a loop of every rule), so no cut is lost and WARNING 805
+  // stays; the loop test above comes first for the child itself. The search
+  // prunes only when every active rule covers every feasible pair
+  // (has_moves), so no step anywhere reports ERROR 801. LIMIT and the result
+  // bound stop only at a result, and results keep their order and repeats,
+  // since only subtrees without a result go. A traced search never prunes:
+  // a dropped subtree writes no trace lines.
+  if (prunes_ && !live_.may_continue(child_position, table_.states(next))) return;
   output_.push_back(language_.feasible_surface[static_cast<std::size_t>(pair)]);
   enter_level(child_position, next);
 }
@@ -234,7 +260,10 @@ void GeneratorSearch::finish_word() {
 }
 
 void GeneratorSearch::enter_level(std::size_t position, StateId state) {
-  ++levels_opened_;
+  if (++levels_opened_ == kPruneAfter && may_prune_) {
+    live_.compute(form_, language_);
+    prunes_ = true;
+  }
   levels_.push_back({position, state, Phase::Insertions, 0, false, {}, found_, loop_cuts_,
                      table_.reports()});
 }

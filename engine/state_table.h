@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/automaton.h"
+#include "engine/live_states.h"
 #include "lexicon/lexicon.h"
 #include "rules/language.h"
 
@@ -176,6 +177,7 @@ class DeadSet {
 struct SearchContext {
   StateTable states;
   DeadSet dead;
+  LiveStates live;
 };
 
 SearchContext& search_context();

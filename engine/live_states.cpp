@@ -1,0 +1,202 @@
+// The backward pass over a lexical form that gives each rule's live states.
+#include "engine/live_states.h"
+
+#include <algorithm>
+
+namespace veldarin {
+namespace {
+
+// The state rule entry `step` leads to from `state`, 0 when it rejects or
+// has no column for the pair.
+int next_state(const RuleStep& step, int state, const Language& language) {
+  if (step.row < 0 || state > step.state_count) return 0;
+  return language.step_rows[static_cast<std::size_t>(step.row + state - 1)];
+}
+
+void add_state(std::uint64_t* set, int state) {
+  const auto bit = static_cast<std::size_t>(state - 1);
+  set[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool has_state(const std::uint64_t* set, int state) {
+  const auto bit = static_cast<std::size_t>(state - 1);
+  return (set[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
+}  // namespace
+
+void LiveStates::prepare(const Language& language) {
+  if (language.tables_id != 0 && language.tables_id == served_ && language_ == &language) return;
+  language_ = &language;
+  served_ = language.tables_id;
+  rules_.clear();
+  state_counts_.clear();
+  words_.clear();
+  set_begin_.clear();
+  table_begin_.clear();
+  set_words_ = 0;
+  table_words_ = 0;
+  for (int r = 0; r < language.rule_count(); ++r) {
+    const Rule& rule = language.rules[static_cast<std::size_t>(r)];
+    if (!rule.active || rule.state_count > kMostStates) continue;
+    const std::size_t words = (static_cast<std::size_t>(rule.state_count) + 63) / 64;
+    rules_.push_back(r);
+    state_counts_.push_back(rule.state_count);
+    words_.push_back(words);
+    set_begin_.push_back(set_words_);
+    table_begin_.push_back(table_words_);
+    set_words_ += words;
+    table_words_ += static_cast<std::size_t>(rule.state_count) * words;
+  }
+  built_.fill(false);
+  const unsigned char null = language.null_symbol;
+  has_insertions_ = null != 0 && !language.pairs_with_lexical[null].empty();
+
+  // The end of the form: the closing BOUNDARY pair, if any, then a final state.
+  finishing_.assign(set_words_, 0);
+  for (std::size_t k = 0; k < rules_.size(); ++k) {
+    const auto r = static_cast<std::size_t>(rules_[k]);
+    const Rule& rule = language.rules[r];
+    for (int s = 1; s <= state_counts_[k]; ++s) {
+      int end = s;
+      if (language.boundary_pair >= 0) {
+        const std::size_t entry = static_cast<std::size_t>(language.boundary_pair) * language.step_stride;
+        end = next_state(language.step_table[entry + step_entry(r)], s, language);
+      }
+      if (end > 0 && rule.final_states[static_cast<std::size_t>(end - 1)] != 0) {
+        add_state(finishing_.data() + set_begin_[k], s);
+      }
+    }
+  }
+  find_loop_states();
+}
+
+// The place of rule index `r` among the entries of every pair in the step
+// table (each pair has one entry per active rule, in the same order).
+std::size_t LiveStates::step_entry(std::size_t r) const {
+  const Language& language = *language_;
+  for (std::size_t entry = 0; entry < language.step_stride && entry < language.step_table.size(); ++entry) {
+    if (static_cast<std::size_t>(language.step_table[entry].rule) == r) return entry;
+  }
+  return 0;
+}
+
+// For each rule taken in and each of its states, the states the pairs with
+// lexical side `c` lead to.
+const std::vector<LiveStates::Word>& LiveStates::successors(unsigned char c) {
+  std::vector<Word>& table = successors_[c];
+  if (built_[c]) return table;
+  built_[c] = true;
+  const Language& language = *language_;
+  table.assign(table_words_, 0);
+  for (std::size_t k = 0; k < rules_.size(); ++k) {
+    const std::size_t entry = step_entry(static_cast<std::size_t>(rules_[k]));
+    for (const PairIndex pair : language.pairs_with_lexical[c]) {
+      const RuleStep& step = language.step_table[static_cast<std::size_t>(pair) * language.step_stride + entry];
+      for (int s = 1; s <= state_counts_[k]; ++s) {
+        const int next = next_state(step, s, language);
+        if (next > 0) add_state(table.data() + table_begin_[k] + static_cast<std::size_t>(s - 1) * words_[k], next);
+      }
+    }
+  }
+  return table;
+}
+
+// The states of each rule that lie on a loop of insertion pairs of that rule
+// alone: a loop of the whole search at one position passes through such a
+// state of every rule.
+void LiveStates::find_loop_states() {
+  loop_states_.assign(set_words_, 0);
+  if (!has_insertions_) return;
+  const std::vector<Word>& insertions = successors(language_->null_symbol);
+  std::vector<Word> reach;
+  for (std::size_t k = 0; k < rules_.size(); ++k) {
+    const auto count = static_cast<std::size_t>(state_counts_[k]);
+    const std::size_t words = words_[k];
+    const auto first = insertions.begin() + static_cast<std::ptrdiff_t>(table_begin_[k]);
+    reach.assign(first, first + static_cast<std::ptrdiff_t>(count * words));
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (std::size_t s = 0; s < count; ++s) {
+        for (std::size_t t = 0; t < count; ++t) {
+          if (!has_state(&reach[s * words], static_cast<int>(t + 1))) continue;
+          for (std::size_t w = 0; w < words; ++w) {
+            const Word joined = reach[s * words + w] | reach[t * words + w];
+            grew = grew || joined != reach[s * words + w];
+            reach[s * words + w] = joined;
+          }
+        }
+      }
+    }
+    for (std::size_t s = 0; s < count; ++s) {
+      if (has_state(&reach[s * words], static_cast<int>(s + 1))) {
+        add_state(loop_states_.data() + set_begin_[k], static_cast<int>(s + 1));
+      }
+    }
+  }
+}
+
+bool LiveStates::meets(const Word* a, const Word* b, std::size_t words) {
+  for (std::size_t w = 0; w < words; ++w) {
+    if ((a[w] & b[w]) != 0) return true;
+  }
+  return false;
+}
+
+// Adds to the live set of rule `k` at `position` the states from which
+// insertion pairs lead into it.
+void LiveStates::close_over_insertions(std::size_t position, std::size_t k) {
+  if (!has_insertions_) return;
+  const std::vector<Word>& insertions = successors(language_->null_symbol);
+  Word* live = live_set(position, k);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int s = 1; s <= state_counts_[k]; ++s) {
+      if (!has_state(live, s) && meets(successor_set(insertions, k, s), live, words_[k])) {
+        add_state(live, s);
+        grew = true;
+      }
+    }
+  }
+}
+
+// A state is live at a position when the rule alone can go from it, over the
+// insertion pairs and the pairs of the form's characters, to the end of the
+// form and a final state, or to a state on a loop of insertions: the least
+// sets closed under both, built from the end of the form backwards.
+void LiveStates::compute(std::string_view form, const Language& language) {
+  prepare(language);
+  const std::size_t end = form.size();
+  const std::size_t rule_count = rules_.size();
+  live_.assign((end + 1) * set_words_, 0);
+  Word* last = live_.data() + end * set_words_;
+  for (std::size_t w = 0; w < set_words_; ++w) last[w] = finishing_[w] | loop_states_[w];
+  for (std::size_t k = 0; k < rule_count; ++k) close_over_insertions(end, k);
+  for (std::size_t p = end; p-- > 0;) {
+    const std::vector<Word>& table = successors(static_cast<unsigned char>(form[p]));
+    std::copy_n(loop_states_.begin(), set_words_, live_.begin() + static_cast<std::ptrdiff_t>(p * set_words_));
+    for (std::size_t k = 0; k < rule_count; ++k) {
+      Word* live = live_set(p, k);
+      const Word* later = live_set(p + 1, k);
+      for (int s = 1; s <= state_counts_[k]; ++s) {
+        if (meets(successor_set(table, k, s), later, words_[k])) add_state(live, s);
+      }
+      close_over_insertions(p, k);
+    }
+  }
+  // Only the rules that do not keep every state alive need a test.
+  checks_.clear();
+  check_begin_.assign(end + 2, 0);
+  for (std::size_t p = 0; p <= end; ++p) {
+    check_begin_[p] = static_cast<std::uint32_t>(checks_.size());
+    for (std::size_t k = 0; k < rule_count; ++k) {
+      const Word* live = live_set(p, k);
+      bool all = true;
+      for (int s = 1; s <= state_counts_[k] && all; ++s) all = has_state(live, s);
+      if (!all) checks_.push_back({rules_[k], static_cast<std::uint32_t>(live - live_.data())});
+    }
+  }
+  check_begin_[end + 1] = static_cast<std::uint32_t>(checks_.size());
+}
+
+}  // namespace veldarin
