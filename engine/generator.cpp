@@ -19,6 +19,8 @@
 namespace veldarin {
 namespace {
 
+long pruning_start = kDefaultPruningStart;
+
 class GeneratorSearch {
  public:
   GeneratorSearch(std::string_view form, const Language& language, bool limit, int tracing_level,
@@ -94,9 +96,8 @@ class GeneratorSearch {
   // Branches some rule cannot finish are dropped before they are entered
   // (see enter_child), only while nothing is traced. The live states cost a
   // pass over the form, which a short search never earns back: pruning
-  // starts once the search has opened kPruneAfter levels, which is sound
-  // at any point of the search.
-  static constexpr long kPruneAfter = 256;
+  // starts once the search has opened some levels, which is sound
+  // at any point of the search (see set_pruning_start).
   bool may_prune_ = false;
   bool prunes_ = false;
 };
@@ -260,7 +261,7 @@ void GeneratorSearch::finish_word() {
 }
 
 void GeneratorSearch::enter_level(std::size_t position, StateId state) {
-  if (++levels_opened_ == kPruneAfter && may_prune_) {
+  if (++levels_opened_ == pruning_start && may_prune_) {
     live_.compute(form_, language_);
     prunes_ = true;
   }
@@ -309,6 +310,8 @@ bool GeneratorSearch::repeats_configuration(std::size_t position, StateId state)
 }
 
 }  // namespace
+
+void set_pruning_start(long levels) { pruning_start = std::max(levels, 1L); }
 
 ResultList generate(std::string_view form, const Language& language, bool limit, int tracing_level) {
   if (!check_form(form, language)) return {};

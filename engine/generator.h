@@ -13,4 +13,12 @@ namespace veldarin {
 // Writes the trace at `tracing_level` (0 to 3) to the log and the screen.
 ResultList generate(std::string_view form, const Language& language, bool limit, int tracing_level);
 
+// An untraced search starts dropping the branches some rule cannot finish
+// once it has opened this many levels (by default kDefaultPruningStart,
+// where the pass over the form starts to pay); 1 prunes from the start. Results never depend on
+// it: tests set it to reach the pruning with small forms. Set it while no
+// search runs.
+inline constexpr long kDefaultPruningStart = 256;
+void set_pruning_start(long levels);
+
 }  // namespace veldarin

@@ -4,7 +4,9 @@
 // the first sublexicon and loops that must be cut, every form of a few
 // letters must give the same results, in the same order, and the same
 // WARNING 805 at every tracing level, with LIMIT and without; and searches
-// run in several threads at once must agree with one thread.
+// run in several threads at once must agree with one thread. The generator's
+// pruning of branches some rule cannot finish is tried from the first level
+// on, where a wrong live state would show on these small forms.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -130,6 +132,15 @@ Outcome search(Direction direction, const std::string& form, const Language& lan
   return outcome;
 }
 
+// While it lives, untraced generation prunes from its first level on.
+class PruningFromTheStart {
+ public:
+  PruningFromTheStart() { set_pruning_start(1); }
+  ~PruningFromTheStart() { set_pruning_start(kDefaultPruningStart); }
+  PruningFromTheStart(const PruningFromTheStart&) = delete;
+  PruningFromTheStart& operator=(const PruningFromTheStart&) = delete;
+};
+
 class FastPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,6 +202,10 @@ TEST_F(FastPathTest, GenerationAgreesWithTheTracedSearch) {
   const std::vector<std::string> forms = all_forms("abe+", 5);
   const std::vector<Outcome> outcomes = compare_levels(Direction::Generate, forms);
   ASSERT_EQ(outcomes.size(), forms.size());
+  {
+    const PruningFromTheStart pruning;
+    EXPECT_EQ(compare_levels(Direction::Generate, forms), outcomes);
+  }
   int cut = 0, several = 0, inserted = 0, deleted = 0;
   for (std::size_t i = 0; i < forms.size(); ++i) {
     cut += outcomes[i].loop_warnings > 0 && !outcomes[i].results.empty();
@@ -226,6 +241,47 @@ TEST(FastPath, LargeGenerationAgreesWithTheTracedSearch) {
       const Outcome fast = search(Direction::Generate, form, language, limit, 0);
       EXPECT_EQ(search(Direction::Generate, form, language, limit, 2), fast) << form << ' ' << limit;
       EXPECT_FALSE(fast.results.empty());
+      const PruningFromTheStart pruning;
+      EXPECT_EQ(search(Direction::Generate, form, language, limit, 0), fast) << form << ' ' << limit;
+    }
+  }
+}
+
+// The pruning must keep a branch that no rule lets finish when a loop of
+// insertions is ahead of it, or WARNING 805 would go: after an a, b may be
+// inserted over and over (a loop the search cuts), and the word must not end
+// before a b that is no insertion. The branch after the a is dead where the
+// form ends there, yet it cuts the loop.
+TEST(FastPath, PruningKeepsTheLoopCutsOfDeadBranches) {
+  Sandbox sandbox;
+  sandbox.write("d.rul",
+                "ALPHABET a b\nNULL 0\nANY @\nBOUNDARY #\n"
+                "RULE \"Pairs\" 1 4\n    a b 0 #\n    a b b #\n 1: 1 1 1 1\n"
+                "RULE \"No a at the end\" 2 4\n    a b 0 #\n    a b b #\n"
+                " 1: 2 1 0 1\n 2. 2 1 2 2\n");
+  Language language;
+  {
+    StderrCapture capture;
+    ASSERT_EQ(load_rules(sandbox.path("d.rul").c_str(), language, ';'), 0) << capture.take();
+  }
+  struct Case {
+    std::string form;
+    std::vector<std::pair<std::string, std::string>> results;
+    int loop_warnings;
+  };
+  const std::vector<Case> cases = {
+      {"a", {}, 1},
+      {"ba", {}, 1},
+      {"ab", {{"ab", ""}}, 1},
+      {"b", {{"b", ""}}, 0},
+  };
+  const PruningFromTheStart pruning;
+  for (const Case& c : cases) {
+    for (const bool limit : {false, true}) {
+      const Outcome fast = search(Direction::Generate, c.form, language, limit, 0);
+      EXPECT_EQ(fast.results, c.results) << c.form;
+      EXPECT_EQ(fast.loop_warnings, c.loop_warnings) << c.form;
+      EXPECT_EQ(search(Direction::Generate, c.form, language, limit, 3), fast) << c.form;
     }
   }
 }
@@ -306,6 +362,11 @@ TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
           ASSERT_EQ(search(direction, form, language, limit, 2), fast)
               << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
               << sandbox.read("r.rul") << sandbox.read("r.lex");
+          if (direction == Direction::Generate) {
+            const PruningFromTheStart pruning;
+            ASSERT_EQ(search(direction, form, language, limit, 0), fast)
+                << "pruned, grammar " << grammar << " form \"" << form << "\" limit " << limit;
+          }
           cut += fast.loop_warnings;
           found += !fast.results.empty();
         }
