@@ -249,16 +249,16 @@ TEST(FastPath, LargeGenerationAgreesWithTheTracedSearch) {
 
 // The pruning must keep a branch that no rule lets finish when a loop of
 // insertions is ahead of it, or WARNING 805 would go: after an a, b may be
-// inserted over and over (a loop the search cuts), and the word must not end
-// before a b that is no insertion. The branch after the a is dead where the
-// form ends there, yet it cuts the loop.
+// inserted over and over (a loop the search cuts), and the word must neither
+// end nor go on with c before a b that is no insertion. The branch after the
+// a is dead where the form ends or a c follows, yet it cuts the loop.
 TEST(FastPath, PruningKeepsTheLoopCutsOfDeadBranches) {
   Sandbox sandbox;
   sandbox.write("d.rul",
-                "ALPHABET a b\nNULL 0\nANY @\nBOUNDARY #\n"
-                "RULE \"Pairs\" 1 4\n    a b 0 #\n    a b b #\n 1: 1 1 1 1\n"
-                "RULE \"No a at the end\" 2 4\n    a b 0 #\n    a b b #\n"
-                " 1: 2 1 0 1\n 2. 2 1 2 2\n");
+                "ALPHABET a b c\nNULL 0\nANY @\nBOUNDARY #\n"
+                "RULE \"Pairs\" 1 5\n    a b c 0 #\n    a b c b #\n 1: 1 1 1 1 1\n"
+                "RULE \"No a at the end or before c\" 2 5\n    a b c 0 #\n    a b c b #\n"
+                " 1: 2 1 1 0 1\n 2. 2 1 0 2 2\n");
   Language language;
   {
     StderrCapture capture;
@@ -274,6 +274,9 @@ TEST(FastPath, PruningKeepsTheLoopCutsOfDeadBranches) {
       {"ba", {}, 1},
       {"ab", {{"ab", ""}}, 1},
       {"b", {{"b", ""}}, 0},
+      {"ac", {}, 1},
+      {"bac", {}, 1},
+      {"bc", {{"bc", ""}}, 0},
   };
   const PruningFromTheStart pruning;
   for (const Case& c : cases) {
