@@ -49,6 +49,10 @@ void LiveStates::prepare(const Language& language) {
     table_words_ += static_cast<std::size_t>(rule.state_count) * words;
   }
   built_.fill(false);
+  all_states_.assign(set_words_, 0);
+  for (std::size_t k = 0; k < rules_.size(); ++k) {
+    for (int s = 1; s <= state_counts_[k]; ++s) add_state(all_states_.data() + set_begin_[k], s);
+  }
   const unsigned char null = language.null_symbol;
   has_insertions_ = null != 0 && !language.pairs_with_lexical[null].empty();
 
@@ -89,6 +93,8 @@ const std::vector<LiveStates::Word>& LiveStates::successors(unsigned char c) {
   built_[c] = true;
   const Language& language = *language_;
   table.assign(table_words_, 0);
+  std::vector<char>& total = totals_[c];
+  total.assign(rules_.size(), 1);
   for (std::size_t k = 0; k < rules_.size(); ++k) {
     const std::size_t entry = step_entry(static_cast<std::size_t>(rules_[k]));
     for (const PairIndex pair : language.pairs_with_lexical[c]) {
@@ -97,6 +103,10 @@ const std::vector<LiveStates::Word>& LiveStates::successors(unsigned char c) {
         const int next = next_state(step, s, language);
         if (next > 0) add_state(table.data() + table_begin_[k] + static_cast<std::size_t>(s - 1) * words_[k], next);
       }
+    }
+    for (int s = 1; s <= state_counts_[k] && total[k] != 0; ++s) {
+      const Word* next = successor_set(table, k, s);
+      total[k] = std::any_of(next, next + words_[k], [](Word w) { return w != 0; }) ? 1 : 0;
     }
   }
   return table;
@@ -136,6 +146,10 @@ void LiveStates::find_loop_states() {
   }
 }
 
+bool LiveStates::is_full(const Word* live, std::size_t k) const {
+  return std::equal(live, live + words_[k], all_states_.begin() + static_cast<std::ptrdiff_t>(set_begin_[k]));
+}
+
 bool LiveStates::meets(const Word* a, const Word* b, std::size_t words) {
   for (std::size_t w = 0; w < words; ++w) {
     if ((a[w] & b[w]) != 0) return true;
@@ -169,19 +183,33 @@ void LiveStates::compute(std::string_view form, const Language& language) {
   const std::size_t end = form.size();
   const std::size_t rule_count = rules_.size();
   live_.assign((end + 1) * set_words_, 0);
+  full_.assign((end + 1) * rule_count, 0);
   Word* last = live_.data() + end * set_words_;
   for (std::size_t w = 0; w < set_words_; ++w) last[w] = finishing_[w] | loop_states_[w];
-  for (std::size_t k = 0; k < rule_count; ++k) close_over_insertions(end, k);
+  for (std::size_t k = 0; k < rule_count; ++k) {
+    close_over_insertions(end, k);
+    full_[end * rule_count + k] = is_full(live_set(end, k), k);
+  }
   for (std::size_t p = end; p-- > 0;) {
-    const std::vector<Word>& table = successors(static_cast<unsigned char>(form[p]));
+    const auto c = static_cast<unsigned char>(form[p]);
+    const std::vector<Word>& table = successors(c);
+    const std::vector<char>& total = totals_[c];
     std::copy_n(loop_states_.begin(), set_words_, live_.begin() + static_cast<std::ptrdiff_t>(p * set_words_));
     for (std::size_t k = 0; k < rule_count; ++k) {
       Word* live = live_set(p, k);
+      // Every state lives on when every state lived at the next position and
+      // has a pair of this character to go on with.
+      if (full_[(p + 1) * rule_count + k] != 0 && total[k] != 0) {
+        std::copy_n(all_states_.begin() + static_cast<std::ptrdiff_t>(set_begin_[k]), words_[k], live);
+        full_[p * rule_count + k] = 1;
+        continue;
+      }
       const Word* later = live_set(p + 1, k);
       for (int s = 1; s <= state_counts_[k]; ++s) {
         if (meets(successor_set(table, k, s), later, words_[k])) add_state(live, s);
       }
       close_over_insertions(p, k);
+      full_[p * rule_count + k] = is_full(live, k);
     }
   }
   // Only the rules that do not keep every state alive need a test.
@@ -190,10 +218,8 @@ void LiveStates::compute(std::string_view form, const Language& language) {
   for (std::size_t p = 0; p <= end; ++p) {
     check_begin_[p] = static_cast<std::uint32_t>(checks_.size());
     for (std::size_t k = 0; k < rule_count; ++k) {
-      const Word* live = live_set(p, k);
-      bool all = true;
-      for (int s = 1; s <= state_counts_[k] && all; ++s) all = has_state(live, s);
-      if (!all) checks_.push_back({rules_[k], static_cast<std::uint32_t>(live - live_.data())});
+      if (full_[p * rule_count + k] != 0) continue;
+      checks_.push_back({rules_[k], static_cast<std::uint32_t>(live_set(p, k) - live_.data())});
     }
   }
   check_begin_[end + 1] = static_cast<std::uint32_t>(checks_.size());

@@ -51,6 +51,7 @@ class LiveStates {
   void find_loop_states();
   std::size_t step_entry(std::size_t r) const;
   void close_over_insertions(std::size_t position, std::size_t k);
+  bool is_full(const Word* live, std::size_t k) const;
   static bool meets(const Word* a, const Word* b, std::size_t words);
   Word* live_set(std::size_t position, std::size_t k) {
     return live_.data() + position * set_words_ + set_begin_[k];
@@ -74,9 +75,14 @@ class LiveStates {
   // pairs lead to; built on first use.
   std::array<std::vector<Word>, 256> successors_;
   std::array<bool, 256> built_{};
+  // Per lexical character and rule taken in: 1 when every state has a pair
+  // of that character to go on with.
+  std::array<std::vector<char>, 256> totals_;
+  std::vector<Word> all_states_;           // one set per rule: all its states
   std::vector<Word> loop_states_;          // one set per rule taken in
   std::vector<Word> finishing_;            // the same: states the end accepts
   std::vector<Word> live_;                 // the same, per position
+  std::vector<char> full_;                 // per position and rule: all live
   std::vector<Check> checks_;
   std::vector<std::uint32_t> check_begin_; // per position, and one past the end
 };
