@@ -98,6 +98,9 @@ class GeneratorSearch {
   // pass over the form, which a short search never earns back: pruning
   // starts once the search has opened some levels, which is sound
   // at any point of the search (see set_pruning_start).
+  // The live sets take a few words per rule and position, which a form of
+  // a million characters must not multiply into gigabytes.
+  static constexpr std::size_t kLongestPrunedForm = 4096;
   bool may_prune_ = false;
   bool prunes_ = false;
 };
@@ -106,7 +109,7 @@ ResultList GeneratorSearch::run() {
   table_.prepare(language_);
   dead_.start_search();
   uses_moves_ = tracing_level_ < 2 && table_.has_moves();
-  may_prune_ = tracing_level_ == 0 && uses_moves_;
+  may_prune_ = tracing_level_ == 0 && uses_moves_ && form_.size() <= kLongestPrunedForm;
   levels_.reserve(form_.size() + 2);
   output_.reserve(std::max<std::size_t>(255, form_.size() + 2));
 
