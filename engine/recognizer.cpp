@@ -34,22 +34,24 @@ enum class Phase : std::uint8_t { Start, Entries, Deletions, SurfacePairs, NullE
 enum class Pending : std::uint8_t { None, Member, Deletion, SurfacePair, NullEntry };
 
 struct Frame {
+  // Laid out large members first, so that a frame, which is built at every
+  // step, packs without holes.
+  LetterSet letters;               // the node's letters, once `listed`
   std::size_t position = 0;        // index of the next surface character
   std::size_t lexical_length = 0;  // characters of the lexical form so far
   std::size_t gloss_length = 0;    // characters of the gloss so far
+  long count = 0;                  // results found at and below this frame
+  long disturbances_before = 0;    // loop cuts and reports when it started
   SublexiconIndex sublexicon = kNone;
   NodeIndex node = kNone;
   StateId state = 0;               // the rule states on arriving here
-  long count = 0;                  // results found at and below this frame
-  long disturbances_before = 0;    // loop cuts and reports when it started
   std::int32_t below_in_bucket = -1;  // next lower filed frame in its path bucket
-  bool filed = false;              // in the path buckets
   std::uint32_t entry = 0;         // the packed entry being tried
   std::uint32_t entry_end = 0;     // past the node's last packed entry
-  std::size_t member = 0;          // next member of that entry's continuation
-  std::size_t pair_slot = 0;       // next pair of the pair list being tried
+  std::uint32_t member = 0;        // next member of that entry's continuation
+  std::uint32_t pair_slot = 0;     // next pair of the pair list being tried
   MoveList moves;                  // the phase's move list, once `listed`
-  LetterSet letters;               // the node's letters, once `listed`
+  bool filed = false;              // in the path buckets
   bool listed = false;
   Phase phase = Phase::Start;
   Pending pending = Pending::None;
@@ -463,7 +465,7 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
       if (!frame.letters.meets(table_.lexical_set(frame.moves))) frame.pair_slot = frame.moves.count;
     }
     while (frame.pair_slot < frame.moves.count) {
-      const Move move = table_.move(frame.moves.begin + static_cast<std::uint32_t>(frame.pair_slot++));
+      const Move move = table_.move(frame.moves.begin + frame.pair_slot++);
       const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(move.pair)]);
       if (!frame.letters.has(lexical) || !branch_for(frame, move.pair, inserts, found.node)) continue;
       found.pair = move.pair;
@@ -603,8 +605,8 @@ std::int32_t Recognizer::step_pair(std::size_t depth, int pair) {
   return -1;
 }
 
-void Recognizer::push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
-                            SublexiconIndex sublexicon, StateId state) {
+inline void Recognizer::push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
+                                   SublexiconIndex sublexicon, StateId state) {
   // Built in place: a frame is large, and this runs at every step.
   Frame& child = frames_.emplace_back();
   child.position = position;
