@@ -1,15 +1,18 @@
 // FILE GENERATE and FILE RECOGNIZE: run the engine over every form of an
 // input file and write each form with its result list to an output file, or
 // to the screen. FILE COMPARE leads to the COMPARE command.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "commands/batch_output.h"
+#include "commands/batch_threads.h"
 #include "commands/commands.h"
 #include "commands/process.h"
-#include "commands/progress_dots.h"
 #include "commands/settings.h"
 #include "commands/timing.h"
 #include "engine/generator.h"
@@ -95,57 +98,30 @@ void open_output(const BatchMode& mode, FILE* input, const std::string& name, Re
   output.record(file);
 }
 
-// Runs the engine on one form and writes the form and its results to the
-// output, with a progress dot when the output is a file, and to the log.
-void process_form(const BatchMode& mode, const char* form, FILE* output, ProgressDots& dots) {
-  write_to(output, form);
-  write_to(output, "\n");
-  write_log(form);
-  write_log("\n");
-  const ResultList results = run_engine(mode.engine, form);
-  print_result_list(results, output);
-  if (output != stderr) dots.dot();
-  if (log_file() != nullptr) print_result_list(results, log_file());
-}
-
-// Reports ERROR 117 for the output file named `name`, whose writing failed
-// for `error`.
-void report_lost_output(const BatchMode& mode, const std::string& name, int error) {
-  report_message(117, no_place(), name.c_str(), mode.command_name, std::strerror(error));
-}
-
-// Stops the command as an interrupt does when the output file has failed:
-// whatever followed would be lost as well.
-void abandon_on_write_error(const BatchMode& mode, FILE* output, const std::string& output_name) {
-  if (output == stderr) return;
-  if (const int error = write_error(output)) {
-    report_lost_output(mode, output_name, error);
-    throw Interrupted{};
-  }
-}
-
-// In a UTF-8 language a line that is not UTF-8 is refused on its own, with
-// ERROR 121, as it is read: the input may be a pipe, which cannot be read twice.
-bool is_readable_line(const char* line, long line_counter, const std::string& input_name) {
-  if (!language().characters.is_utf8() || is_valid_utf8(line)) return true;
-  report_message(121, at_line(line_counter, input_name.c_str()));
-  return false;
-}
-
-void process_input(const BatchMode& mode, FILE* input, const std::string& input_name, FILE* output,
-                   const std::string& output_name) {
-  ProgressDots dots;
+// Searches the forms of `input` one after the other, writing each form's
+// record before the next line is read.
+void process_in_line(const BatchMode& mode, FILE* input, BatchOutput& out) {
   long line_counter = 0;
   while (char* line = read_line(input, line_counter, settings().comment_char)) {
     check_interrupt();
-    if (!is_readable_line(line, line_counter, input_name)) continue;
+    if (!BatchOutput::is_readable(line)) {
+      out.refuse_line(line_counter);
+      continue;
+    }
     const char* form = next_token(line, command_delimiters);
     if (form == nullptr) continue;
-    process_form(mode, form, output, dots);
-    abandon_on_write_error(mode, output, output_name);
-    check_log_file();
+    out.form(form);
+    out.results(run_engine(mode.engine, form));
+    out.end_form();
   }
-  if (dots.touched()) write_screen("\n");
+}
+
+// Threads that search the forms of `input`: the -j count, unless a trace is
+// on (a trace is written while its search runs) or the forms are typed at a
+// terminal (each is answered before the next is typed).
+int search_threads(FILE* input) {
+  if (settings().tracing_level > 0 || isatty(fileno(input)) != 0) return 1;
+  return settings().threads;
 }
 
 void run_batch(const BatchMode& mode) {
@@ -170,12 +146,18 @@ void run_batch(const BatchMode& mode) {
   if (output_name) open_output(mode, input.get(), *output_name, output);
   const bool timing = settings().timing;
   if (timing) start_timer();
-  process_input(mode, input.get(), input_name, output.file() != nullptr ? output.file() : stderr,
-                output_name.value_or(""));
+  BatchOutput out(mode.command_name, output.file() != nullptr ? output.file() : stderr,
+                  output_name.value_or(""), input_name);
+  if (const int threads = search_threads(input.get()); threads > 1) {
+    process_on_threads(mode.engine, threads, input.get(), out);
+  } else {
+    process_in_line(mode, input.get(), out);
+  }
+  out.finish();
   if (timing) stop_timer();
   input.reset();
   flush_output();
-  if (const int error = output.close()) report_lost_output(mode, *output_name, error);
+  if (const int error = output.close()) report_lost_output(mode.command_name, *output_name, error);
   if (timing) print_elapsed_time();
 }
 

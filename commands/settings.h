@@ -16,6 +16,7 @@ struct Settings {
   bool timing = false;       // SET TIMING: elapsed times
   int tracing_level = 0;     // SET TRACING: 0..3
   bool verbose = false;      // SET VERBOSE: COMPARE prints every item
+  int threads = 1;           // -j: threads of FILE GENERATE and FILE RECOGNIZE
   std::optional<std::string> rules_file_name;    // set exactly while rules are loaded
   std::optional<std::string> lexicon_file_name;  // set exactly while a lexicon is loaded
   std::optional<std::string> log_file_name;      // with the open log (support/output.h)

@@ -22,7 +22,7 @@ struct Options {
   std::optional<std::string> lexicon_file; // -l: as typed
   std::optional<std::string> command_file; // -t: as typed
   bool quiet = false;                      // -q: no banner
-  std::optional<int> threads;              // -j: worker threads of the pipeline mode
+  std::optional<int> threads;              // -j: threads of the pipeline mode and of FILE
   bool help = false;                       // --help
   bool version = false;                    // --version
   PipelineAction action = PipelineAction::None;  // --recognize, --generate, --compare

@@ -122,6 +122,7 @@ int run_program_to_end(int argc, char** argv) {
   }
   if (options.help || options.version) return show_help_or_version(options);
   if (options.comment_char) settings().comment_char = *options.comment_char;
+  if (options.threads) settings().threads = *options.threads;
   if (wants_pipeline(options)) {
     const int status = run_pipeline(options);
     flush_output();

@@ -16,6 +16,10 @@ namespace {
 FILE* open_log = nullptr;  // not owned here: LOG opens it, CLOSE closes it
 bool screen_is_terminal = false;  // set by buffer_screen_output
 thread_local FILE* screen_redirect = nullptr;  // set by ScreenRedirect
+thread_local FILE* log_redirect = nullptr;     // set by LogCapture
+
+// Where this thread's log output goes: nullptr when no log is open.
+FILE* log_stream() { return log_redirect != nullptr ? log_redirect : open_log; }
 
 bool screen_lost = false;  // a write to the screen failed; ScreenLost was thrown
 
@@ -86,7 +90,7 @@ int close_stream(FILE* stream) {
 FILE* screen_stream() { return screen_redirect != nullptr ? screen_redirect : stderr; }
 
 void write_screen(std::string_view text) { write_to(screen_stream(), text); }
-void write_log(std::string_view text) { write_to(open_log, text); }
+void write_log(std::string_view text) { write_to(log_stream(), text); }
 
 void write_logged(std::string_view text) {
   write_log(text);
@@ -111,20 +115,21 @@ void print_screen(const char* format, ...) {
 }
 
 void print_log(const char* format, ...) {
-  if (open_log == nullptr) return;
+  FILE* log = log_stream();
+  if (log == nullptr) return;
   va_list args;
   va_start(args, format);
-  vprint_to(open_log, format, args);
+  vprint_to(log, format, args);
   va_end(args);
 }
 
 void print_logged(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  if (open_log != nullptr) {
+  if (FILE* log = log_stream()) {
     va_list copy;
     va_copy(copy, args);
-    vprint_to(open_log, format, copy);
+    vprint_to(log, format, copy);
     va_end(copy);
   }
   vprint_to(screen_stream(), format, args);
@@ -153,22 +158,23 @@ namespace veldarin {
 ScreenRedirect::ScreenRedirect(FILE* stream) : previous_(screen_redirect) { screen_redirect = stream; }
 ScreenRedirect::~ScreenRedirect() { screen_redirect = previous_; }
 
-ScreenCapture::ScreenCapture() : stream_(open_memstream(&text_, &size_)) {
+MemoryText::MemoryText() : stream_(open_memstream(&text_, &size_)) {
   if (stream_ == nullptr) throw std::bad_alloc();
-  redirect_.emplace(stream_);
 }
 
-ScreenCapture::~ScreenCapture() {
-  redirect_.reset();
+MemoryText::~MemoryText() {
   std::fclose(stream_);
   std::free(text_);
 }
 
-std::string ScreenCapture::take() {
+std::string MemoryText::take() {
   std::fflush(stream_);
   std::string text(text_, size_);
   std::rewind(stream_);
   return text;
 }
+
+LogCapture::LogCapture() : previous_(log_redirect) { log_redirect = text_.stream(); }
+LogCapture::~LogCapture() { log_redirect = previous_; }
 
 }  // namespace veldarin

@@ -6,7 +6,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +30,8 @@ void write_screen(std::string_view text);
 void print_screen(const char* format, ...) VELDARIN_PRINTF(1, 2);
 void vprint_screen(const char* format, va_list args);
 
-// Log only; does nothing when no log is open.
+// Log only; does nothing when no log is open (unless a LogCapture of this
+// thread keeps the text).
 void write_log(std::string_view text);
 void print_log(const char* format, ...) VELDARIN_PRINTF(1, 2);
 
@@ -84,14 +84,15 @@ class ScreenRedirect {
   FILE* previous_;
 };
 
-// While it lives, keeps this thread's screen output in memory, so that work
-// done on several threads can show its messages in the order of its input.
-class ScreenCapture {
+// Text written to a stream in memory.
+class MemoryText {
  public:
-  ScreenCapture();
-  ~ScreenCapture();
-  ScreenCapture(const ScreenCapture&) = delete;
-  ScreenCapture& operator=(const ScreenCapture&) = delete;
+  MemoryText();
+  ~MemoryText();
+  MemoryText(const MemoryText&) = delete;
+  MemoryText& operator=(const MemoryText&) = delete;
+
+  FILE* stream() const { return stream_; }
 
   // Returns what was written since the start or the last take, and forgets it.
   std::string take();
@@ -100,7 +101,38 @@ class ScreenCapture {
   char* text_ = nullptr;
   std::size_t size_ = 0;
   FILE* stream_;
-  std::optional<ScreenRedirect> redirect_;
+};
+
+// While it lives, keeps this thread's screen output in memory, so that work
+// done on several threads can show its messages in the order of its input.
+class ScreenCapture {
+ public:
+  ScreenCapture() : redirect_(text_.stream()) {}
+
+  // Returns what was written since the start or the last take, and forgets it.
+  std::string take() { return text_.take(); }
+
+ private:
+  MemoryText text_;
+  ScreenRedirect redirect_;
+};
+
+// While it lives, keeps what this thread writes to the log in memory, whether
+// a log is open or not, as ScreenCapture does for the screen. Written later
+// with write_log(), the text reaches the log only if one is open then.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // Returns what was written since the start or the last take, and forgets it.
+  std::string take() { return text_.take(); }
+
+ private:
+  MemoryText text_;
+  FILE* previous_;
 };
 
 }  // namespace veldarin
