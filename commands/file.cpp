@@ -1,6 +1,7 @@
 // FILE GENERATE and FILE RECOGNIZE: run the engine over every form of an
 // input file and write each form with its result list to an output file, or
-// to the screen. FILE COMPARE leads to the COMPARE command.
+// to the screen, on one thread or (-j) on several. FILE COMPARE leads to the
+// COMPARE command.
 #include <unistd.h>
 
 #include <cstdio>

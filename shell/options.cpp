@@ -188,7 +188,7 @@ void print_usage() {
 
 void print_help(FILE* stream) {
   write_to(stream,
-           "Usage:  veldarin [-q] [-c char] [-r rulefile] [-l lexfile] [-t cmdfile]\n"
+           "Usage:  veldarin [-q] [-c char] [-r rulefile] [-l lexfile] [-t cmdfile] [-j N]\n"
            "        veldarin -r rulefile [-l lexfile] [-c char] [-j N] --generate\n"
            "        veldarin -r rulefile -l lexfile [-c char] [-j N] --recognize\n"
            "        veldarin -r rulefile [-l lexfile] [-c char] --compare MODE file\n"
@@ -200,7 +200,8 @@ void print_help(FILE* stream) {
            "    -l lexfile   read a lexicon from lexfile (requires -r also)\n"
            "    -t cmdfile   take commands from cmdfile\n"
            "    -q           start without the banner\n"
-           "    -j N         process the forms on N threads (1 to 256, default 1);\n"
+           "    -j N         process the forms of --generate, --recognize, FILE GENERATE\n"
+           "                 and FILE RECOGNIZE on N threads (1 to 256, default 1);\n"
            "                 the results keep the order of the input\n"
            "    --generate   read lexical forms on standard input, one a line, and\n"
            "                 write \"form<TAB>result\" lines on standard output\n"

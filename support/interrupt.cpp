@@ -1,14 +1,18 @@
 // Keyboard interrupt flag and handler.
 #include "support/interrupt.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace veldarin {
 namespace {
 
-volatile std::sig_atomic_t interrupt_flag = 0;
+// Atomic, since the worker threads of a FILE command test it and clear it
+// while other threads do; lock-free, so the signal handler may set it.
+std::atomic<int> interrupt_flag{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void on_interrupt(int) { interrupt_flag = 1; }
+extern "C" void on_interrupt(int) { interrupt_flag.store(1, std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -27,12 +31,12 @@ void ignore_interrupts() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool interrupt_pending() { return interrupt_flag != 0; }
-void clear_interrupt() { interrupt_flag = 0; }
+bool interrupt_pending() { return interrupt_flag.load(std::memory_order_relaxed) != 0; }
+void clear_interrupt() { interrupt_flag.store(0, std::memory_order_relaxed); }
 
 void check_interrupt() {
-  if (interrupt_flag != 0) {
-    interrupt_flag = 0;
+  if (interrupt_flag.load(std::memory_order_relaxed) != 0) {
+    interrupt_flag.store(0, std::memory_order_relaxed);
     throw Interrupted{};
   }
 }
