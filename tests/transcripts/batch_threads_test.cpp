@@ -5,14 +5,13 @@
 // behaves as on one thread.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/harness/transcript.h"
+#include "tests/transcripts/bench_folder.h"
 #include "tests/transcripts/batch_language.h"
 #include "tests/transcripts/shell_expected.h"
 
@@ -247,18 +246,6 @@ TEST(FileThreads, TheThreadCountIsCheckedAtTheCommandPromptToo) {
   const Transcript t = box.run({"-j", "0"}, "quit\n");
   EXPECT_EQ(t.status, 2);
   EXPECT_NE(t.err.find("veldarin: invalid number of threads -- 0\n"), std::string::npos) << t.err;
-}
-
-std::filesystem::path bench_folder() {
-  if (const char* dir = std::getenv("VELDARIN_BENCH_DIR")) return dir;
-  return std::filesystem::path(VELDARIN_SOURCE_DIR) / ".." / "shared" / "bench";
-}
-
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A real grammar, when the shared bench folder is there: the expected files

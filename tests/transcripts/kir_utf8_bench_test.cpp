@@ -4,28 +4,14 @@
 // folder is not there, since the grammar is not part of the project.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/harness/transcript.h"
+#include "tests/transcripts/bench_folder.h"
 
 namespace veldarin::testing {
 namespace {
-
-std::filesystem::path bench_folder() {
-  if (const char* dir = std::getenv("VELDARIN_BENCH_DIR")) return dir;
-  return std::filesystem::path(VELDARIN_SOURCE_DIR) / ".." / "shared" / "bench";
-}
-
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The word list is shared with a transducer toolkit that writes the
 // grammar's multiword space symbol as a plain space; the grammar itself
