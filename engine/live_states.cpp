@@ -55,6 +55,12 @@ void LiveStates::prepare(const Language& language) {
   }
   const unsigned char null = language.null_symbol;
   has_insertions_ = null != 0 && !language.pairs_with_lexical[null].empty();
+  // Characters without pairs all lead to the same vector: they share letter 0.
+  letters_ = 1;
+  for (int c = 0; c < 256; ++c) {
+    const bool paired = !language.pairs_with_lexical[static_cast<std::size_t>(c)].empty();
+    letter_of_[static_cast<std::size_t>(c)] = paired ? static_cast<std::uint16_t>(letters_++) : 0;
+  }
 
   // The end of the form: the closing BOUNDARY pair, if any, then a final state.
   finishing_.assign(set_words_, 0);
@@ -73,6 +79,7 @@ void LiveStates::prepare(const Language& language) {
     }
   }
   find_loop_states();
+  start_vectors();
 }
 
 // The place of rule index `r` among the entries of every pair in the step
@@ -157,12 +164,11 @@ bool LiveStates::meets(const Word* a, const Word* b, std::size_t words) {
   return false;
 }
 
-// Adds to the live set of rule `k` at `position` the states from which
-// insertion pairs lead into it.
-void LiveStates::close_over_insertions(std::size_t position, std::size_t k) {
+// Adds to the live set `live` of rule `k` the states from which insertion
+// pairs lead into it.
+void LiveStates::close_over_insertions(Word* live, std::size_t k) {
   if (!has_insertions_) return;
   const std::vector<Word>& insertions = successors(language_->null_symbol);
-  Word* live = live_set(position, k);
   for (bool grew = true; grew;) {
     grew = false;
     for (int s = 1; s <= state_counts_[k]; ++s) {
@@ -174,55 +180,110 @@ void LiveStates::close_over_insertions(std::size_t position, std::size_t k) {
   }
 }
 
+// Forgets every live vector and files the one at the end of every form as
+// id 0: for each rule the states the end accepts and those on a loop of
+// insertions, closed over insertions.
+void LiveStates::start_vectors() {
+  vectors_.clear();
+  fulls_.clear();
+  hashes_.clear();
+  slots_.assign(1024, -1);
+  check_begin_.assign(1, 0);
+  checks_.clear();
+  earlier_.clear();
+  scratch_.resize(set_words_);
+  scratch_full_.resize(rules_.size());
+  for (std::size_t w = 0; w < set_words_; ++w) scratch_[w] = finishing_[w] | loop_states_[w];
+  for (std::size_t k = 0; k < rules_.size(); ++k) {
+    Word* live = scratch_.data() + set_begin_[k];
+    close_over_insertions(live, k);
+    scratch_full_[k] = is_full(live, k) ? 1 : 0;
+  }
+  intern();
+}
+
 // A state is live at a position when the rule alone can go from it, over the
 // insertion pairs and the pairs of the form's characters, to the end of the
 // form and a final state, or to a state on a loop of insertions: the least
 // sets closed under both, built from the end of the form backwards.
 void LiveStates::compute(std::string_view form, const Language& language) {
   prepare(language);
+  if (vectors_.size() > kMostVectorWords) start_vectors();
   const std::size_t end = form.size();
+  at_.resize(end + 1);
+  at_[end] = 0;
+  for (std::size_t p = end; p-- > 0;) at_[p] = earlier(at_[p + 1], static_cast<unsigned char>(form[p]));
+}
+
+// The live vector at a position holding `c` whose next position has the
+// live vector `later`. It depends on nothing else, so it is derived once.
+LiveStates::VectorId LiveStates::earlier(VectorId later, unsigned char c) {
+  const std::size_t known = static_cast<std::size_t>(later) * letters_ + letter_of_[c];
+  if (earlier_[known] >= 0) return earlier_[known];
+  const std::vector<Word>& table = successors(c);
+  const std::vector<char>& total = totals_[c];
+  std::copy(loop_states_.begin(), loop_states_.end(), scratch_.begin());
   const std::size_t rule_count = rules_.size();
-  live_.assign((end + 1) * set_words_, 0);
-  full_.assign((end + 1) * rule_count, 0);
-  Word* last = live_.data() + end * set_words_;
-  for (std::size_t w = 0; w < set_words_; ++w) last[w] = finishing_[w] | loop_states_[w];
+  const Word* const after = vectors_.data() + static_cast<std::size_t>(later) * set_words_;
+  const char* const after_full = fulls_.data() + static_cast<std::size_t>(later) * rule_count;
   for (std::size_t k = 0; k < rule_count; ++k) {
-    close_over_insertions(end, k);
-    full_[end * rule_count + k] = is_full(live_set(end, k), k);
+    Word* live = scratch_.data() + set_begin_[k];
+    // Every state lives on when every state lived at the next position and
+    // has a pair of this character to go on with.
+    if (after_full[k] != 0 && total[k] != 0) {
+      std::copy_n(all_states_.begin() + static_cast<std::ptrdiff_t>(set_begin_[k]), words_[k], live);
+      scratch_full_[k] = 1;
+      continue;
+    }
+    for (int s = 1; s <= state_counts_[k]; ++s) {
+      if (meets(successor_set(table, k, s), after + set_begin_[k], words_[k])) add_state(live, s);
+    }
+    close_over_insertions(live, k);
+    scratch_full_[k] = is_full(live, k) ? 1 : 0;
   }
-  for (std::size_t p = end; p-- > 0;) {
-    const auto c = static_cast<unsigned char>(form[p]);
-    const std::vector<Word>& table = successors(c);
-    const std::vector<char>& total = totals_[c];
-    std::copy_n(loop_states_.begin(), set_words_, live_.begin() + static_cast<std::ptrdiff_t>(p * set_words_));
-    for (std::size_t k = 0; k < rule_count; ++k) {
-      Word* live = live_set(p, k);
-      // Every state lives on when every state lived at the next position and
-      // has a pair of this character to go on with.
-      if (full_[(p + 1) * rule_count + k] != 0 && total[k] != 0) {
-        std::copy_n(all_states_.begin() + static_cast<std::ptrdiff_t>(set_begin_[k]), words_[k], live);
-        full_[p * rule_count + k] = 1;
-        continue;
-      }
-      const Word* later = live_set(p + 1, k);
-      for (int s = 1; s <= state_counts_[k]; ++s) {
-        if (meets(successor_set(table, k, s), later, words_[k])) add_state(live, s);
-      }
-      close_over_insertions(p, k);
-      full_[p * rule_count + k] = is_full(live, k);
+  const VectorId id = intern();
+  earlier_[known] = id;
+  return id;
+}
+
+// Returns the id of the live vector in scratch_ (its fullness in
+// scratch_full_), adding it with the tests of the rules it does not keep
+// wholly live.
+LiveStates::VectorId LiveStates::intern() {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const Word w : scratch_) hash = (hash ^ w ^ (w >> 32)) * 1099511628211ull;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
+  for (; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+    const auto id = static_cast<std::size_t>(slots_[slot]);
+    if (hashes_[id] == hash &&
+        std::equal(scratch_.begin(), scratch_.end(), vectors_.begin() + static_cast<std::ptrdiff_t>(id * set_words_))) {
+      return slots_[slot];
     }
   }
-  // Only the rules that do not keep every state alive need a test.
-  checks_.clear();
-  check_begin_.assign(end + 2, 0);
-  for (std::size_t p = 0; p <= end; ++p) {
-    check_begin_[p] = static_cast<std::uint32_t>(checks_.size());
-    for (std::size_t k = 0; k < rule_count; ++k) {
-      if (full_[p * rule_count + k] != 0) continue;
-      checks_.push_back({rules_[k], static_cast<std::uint32_t>(live_set(p, k) - live_.data())});
+  const auto id = static_cast<VectorId>(hashes_.size());
+  const std::size_t begin = vectors_.size();
+  vectors_.insert(vectors_.end(), scratch_.begin(), scratch_.end());
+  fulls_.insert(fulls_.end(), scratch_full_.begin(), scratch_full_.end());
+  hashes_.push_back(hash);
+  earlier_.resize(earlier_.size() + letters_, -1);
+  for (std::size_t k = 0; k < rules_.size(); ++k) {
+    if (scratch_full_[k] != 0) continue;
+    checks_.push_back({rules_[k], static_cast<std::uint32_t>(begin + set_begin_[k])});
+  }
+  check_begin_.push_back(static_cast<std::uint32_t>(checks_.size()));
+  slots_[slot] = id;
+  if (2 * hashes_.size() > slots_.size()) {
+    // Keep the table at most half full: file every id again in twice the room.
+    slots_.assign(2 * slots_.size(), -1);
+    const std::size_t wider = slots_.size() - 1;
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+      std::size_t s = static_cast<std::size_t>(hashes_[i] ^ (hashes_[i] >> 29)) & wider;
+      while (slots_[s] >= 0) s = (s + 1) & wider;
+      slots_[s] = static_cast<VectorId>(i);
     }
   }
-  check_begin_[end + 1] = static_cast<std::uint32_t>(checks_.size());
+  return id;
 }
 
 }  // namespace veldarin
