@@ -23,10 +23,12 @@ long pruning_start = kDefaultPruningStart;
 
 // The move lists of a pruning search, for (states, pair class, live vector of
 // the position the pairs lead to): the moves of the table's list whose next
-// states that vector keeps, in the same order. A level then reads only the
-// children it enters, and each (states, class, vector) is tested once in a
-// thread, not at every visit. Ids of both tables are valid while their
-// generations stay the same.
+// states that vector keeps, in the same order. Whether a vector keeps some
+// states depends on the two alone, whatever the form, so the list is the
+// children the live test of enter_child lets through wherever the key
+// recurs. A level then reads only the children it enters, and each (states,
+// class, vector) is tested once in a thread, not at every visit. Ids of both
+// tables are valid while their generations stay the same.
 class LiveMoves {
  public:
   // Empties the lists when the table or the live vectors started again since
@@ -78,8 +80,8 @@ class LiveMoves {
     MoveList list;
   };
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-  static constexpr std::size_t kMostMoves = std::size_t{2} << 20;  // 16 MiB
-  static constexpr std::size_t kMostLists = std::size_t{1} << 20;  // 32 MiB of slots
+  static constexpr std::size_t kMostMoves = std::size_t{1} << 20;  // 8 MiB
+  static constexpr std::size_t kMostLists = std::size_t{1} << 18;  // 12 MiB of slots
   static std::size_t hash(std::uint64_t key, std::uint32_t kind) {
     const std::uint64_t h = (key ^ (static_cast<std::uint64_t>(kind) << 23)) * 0x9e3779b97f4a7c15ull;
     return static_cast<std::size_t>(h ^ (h >> 32));
@@ -104,7 +106,6 @@ class LiveMoves {
   std::vector<Slot> slots_;
   std::size_t lists_ = 0;
 };
-
 
 class GeneratorSearch {
  public:
@@ -148,7 +149,7 @@ class GeneratorSearch {
     Phase phase;
     std::size_t next;      // index of the next pair in the phase's list
     bool listed;           // `moves` holds the phase's move list
-    bool checked;          //   from live_moves(): its children are live
+    bool checked;          //   from kept_.live_moves: its children are live
     MoveList moves;
     long found_before;           // what the search had found, cut and
     long loop_cuts_before;       //   reported when the level opened
@@ -359,9 +360,12 @@ void GeneratorSearch::enter_child(int pair, StateId next, std::size_t child_posi
   // (has_moves), so no step anywhere reports ERROR 801. LIMIT and the result
   // bound stop only at a result, and results keep their order and repeats,
   // since only subtrees without a result go. A traced search never prunes:
-  // a dropped subtree writes no trace lines. A child the live test dropped
-  // from a list of live_moves() never comes here: the same children are
-  // entered in the same order (the dead-set test above only drops too).
+  // a dropped subtree writes no trace lines. The move lists of LiveMoves
+  // leave out the very children this test drops, and only for consumed
+  // characters, whose children the loop test never cuts: the same children
+  // come here in the same order (`known_live`), and the dead-set test, a
+  // look-up that only drops as well, is not asked about children dropped
+  // anyway.
   if (prunes_ && !known_live && !live_.may_continue(child_position, table_.states(next))) return;
   output_.push_back(language_.feasible_surface[static_cast<std::size_t>(pair)]);
   enter_level(child_position, next);

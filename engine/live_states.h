@@ -130,9 +130,11 @@ class LiveStates {
 
   // The interned sets and vectors; vector 0 is the one at the end of every
   // form. They start again before a pass once they pass their caps.
-  static constexpr std::size_t kMostEntries = std::size_t{4} << 20;  // about 24 MiB
+  // In 4-byte units, the per-set and per-vector tables.
+  static constexpr std::size_t kMostEntries = std::size_t{2} << 20;  // 8 MiB
   std::size_t entries() const {
-    return sets_.size() * 2 + set_earlier_.size() * 2 + vector_sets_.size() + earlier_.size() + checks_.size() * 2;
+    return 2 * sets_.size() + 4 * set_hashes_.size() + set_earlier_.size() + vector_sets_.size() +
+           3 * vector_hashes_.size() + earlier_.size() + 2 * checks_.size();
   }
   std::vector<Word> sets_;                 // every set, back to back
   std::vector<std::uint32_t> set_start_;   // per set: where it starts in sets_
