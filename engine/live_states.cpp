@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 namespace veldarin {
@@ -23,6 +24,19 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
 }
 
 std::size_t slot_of(std::uint64_t hash) { return static_cast<std::size_t>(hash ^ (hash >> 29)); }
+
+// A hash of `count` next states, four at a time.
+std::uint64_t hash_row(const RuleState* row, std::size_t count) {
+  std::uint64_t hash = 14695981039346656037ull;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint64_t four = 0;
+    std::memcpy(&four, row + i, sizeof four);
+    hash = mix(hash, four);
+  }
+  for (; i < count; ++i) hash = mix(hash, static_cast<std::uint16_t>(row[i]));
+  return hash;
+}
 
 // Keeps an open-addressing table of ids at most half full: files every id
 // again in twice the room.
@@ -119,8 +133,7 @@ void LiveStates::find_standing_rows(std::size_t k, std::vector<std::int32_t>& st
     std::size_t s = static_cast<std::size_t>(row) * 0x9e3779b9u & mask;
     while (by_row[s].first >= 0 && by_row[s].first != row) s = (s + 1) & mask;
     if (by_row[s].first < 0) {
-      std::uint64_t hash = 14695981039346656037ull;
-      for (auto next = row_at(row); next != row_at(row) + count; ++next) hash = mix(hash, static_cast<std::uint16_t>(*next));
+      const std::uint64_t hash = hash_row(&*row_at(row), static_cast<std::size_t>(count));
       std::size_t t = slot_of(hash) & mask;
       while (by_content[t].second >= 0 &&
              (by_content[t].first != hash || !std::equal(row_at(row), row_at(row) + count, row_at(by_content[t].second)))) {
