@@ -3,6 +3,8 @@
 // native stack. Each level holds the id of its rule-state vector in the
 // thread's StateTable, so a step is one table look-up once the table has
 // seen it, and a search step allocates nothing once the buffers have grown.
+// While nothing is traced, a level that consumes a character reads a move
+// list that already leaves out the children some rule cannot finish.
 #include "engine/generator.h"
 
 #include <algorithm>

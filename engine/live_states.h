@@ -33,9 +33,9 @@ class LiveStates {
   VectorId vector_at(std::size_t position) const { return at_[position]; }
   std::uint64_t generation() const { return generation_; }
 
-  // False when some active rule, in its state of `states`, can neither
-  // finish the form nor reach a state that lies on a loop of insertion pairs
-  // from a position whose live vector is `vector`: no path from there gives
+  // False when some active rule, in its state of `states` at a position
+  // whose live vector is `vector`, can neither finish the form nor reach a
+  // state that lies on a loop of insertion pairs: no path from there gives
   // a result or a loop cut. Equal vectors give equal answers, whatever the
   // form.
   bool keeps(VectorId vector, const RuleState* states) const {
@@ -133,8 +133,9 @@ class LiveStates {
   // In 4-byte units, the per-set and per-vector tables.
   static constexpr std::size_t kMostEntries = std::size_t{2} << 20;  // 8 MiB
   std::size_t entries() const {
-    return 2 * sets_.size() + 4 * set_hashes_.size() + set_earlier_.size() + vector_sets_.size() +
-           3 * vector_hashes_.size() + earlier_.size() + 2 * checks_.size();
+    return 2 * sets_.size() + 4 * set_hashes_.size() + set_slots_.size() + set_earlier_.size() +
+           vector_sets_.size() + 3 * vector_hashes_.size() + vector_slots_.size() + earlier_.size() +
+           2 * checks_.size();
   }
   std::vector<Word> sets_;                 // every set, back to back
   std::vector<std::uint32_t> set_start_;   // per set: where it starts in sets_
