@@ -55,7 +55,9 @@ class LiveStates {
   using Word = std::uint64_t;
   // One rule's live set, interned per rule: a vector is the ids of its
   // rules' sets. The set one character earlier depends only on the rule's
-  // set after it and the character's class for the rule, and is derived once.
+  // set after it and the character's class for the rule (the pass reads
+  // nothing else), so it is derived once, and a set or vector met again in
+  // another form is exactly what that form's own pass would compute.
   using SetId = std::int32_t;
   // A rule whose live set in a vector is not all its states: where that set
   // starts in sets_.
