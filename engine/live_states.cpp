@@ -135,8 +135,10 @@ void LiveStates::find_standing_rows(std::size_t k, std::vector<std::int32_t>& st
     if (by_row[s].first < 0) {
       const std::uint64_t hash = hash_row(&*row_at(row), static_cast<std::size_t>(count));
       std::size_t t = slot_of(hash) & mask;
-      while (by_content[t].second >= 0 &&
-             (by_content[t].first != hash || !std::equal(row_at(row), row_at(row) + count, row_at(by_content[t].second)))) {
+      const auto same_content = [&](std::int32_t other) {
+        return std::equal(row_at(row), row_at(row) + count, row_at(other));
+      };
+      while (by_content[t].second >= 0 && (by_content[t].first != hash || !same_content(by_content[t].second))) {
         t = (t + 1) & mask;
       }
       if (by_content[t].second < 0) by_content[t] = {hash, row};
@@ -214,10 +216,8 @@ const LiveStates::CharacterClass& LiveStates::built_class(std::size_t k, std::si
     const std::size_t begin = next_begin_.back();
     for (auto row = rows; row != rows + of.rows_count; ++row) {
       const RuleState next = language.step_rows[static_cast<std::size_t>(*row + s - 1)];
-      if (next > 0 && std::find(next_states_.begin() + static_cast<std::ptrdiff_t>(begin), next_states_.end(), next) ==
-                          next_states_.end()) {
-        next_states_.push_back(next);
-      }
+      const auto listed = next_states_.begin() + static_cast<std::ptrdiff_t>(begin);
+      if (next > 0 && std::find(listed, next_states_.end(), next) == next_states_.end()) next_states_.push_back(next);
     }
     if (next_states_.size() != begin) add_state(leading_.data() + of.leading, s);
     next_begin_.push_back(static_cast<std::uint32_t>(next_states_.size()));

@@ -397,7 +397,8 @@ std::vector<std::vector<std::vector<bool>>> walk_live_states(const std::string& 
     const auto states = static_cast<std::size_t>(rule.state_count);
     auto next = [&](PairIndex pair, std::size_t state) -> std::size_t {
       const int column = rule.column_of_pair[static_cast<std::size_t>(pair)];
-      return column < 0 ? 0 : static_cast<std::size_t>(rule.columns[static_cast<std::size_t>(column)].next_state[state - 1]);
+      if (column < 0) return 0;
+      return static_cast<std::size_t>(rule.columns[static_cast<std::size_t>(column)].next_state[state - 1]);
     };
     // reach[s][t]: insertions lead from s to t in one step or more.
     std::vector<std::vector<bool>> reach(states + 1, std::vector<bool>(states + 1, false));
