@@ -3,6 +3,8 @@
 // native stack. Each level holds the id of its rule-state vector in the
 // thread's StateTable, so a step is one table look-up once the table has
 // seen it, and a search step allocates nothing once the buffers have grown.
+// While nothing is traced, a level that consumes a character reads a move
+// list that already leaves out the children some rule cannot finish.
 #include "engine/generator.h"
 
 #include <algorithm>
@@ -21,6 +23,92 @@ namespace {
 
 long pruning_start = kDefaultPruningStart;
 
+// The move lists of a pruning search, for (states, pair class, live vector of
+// the position the pairs lead to): the moves of the table's list whose next
+// states that vector keeps, in the same order. Whether a vector keeps some
+// states depends on the two alone, whatever the form, so the list is the
+// children the live test of enter_child lets through wherever the key
+// recurs. A level then reads only the children it enters, and each (states,
+// class, vector) is tested once in a thread, not at every visit. Ids of both
+// tables are valid while their generations stay the same.
+class LiveMoves {
+ public:
+  // Empties the lists when the table or the live vectors started again since
+  // they were made, or when they passed their caps. Call only while no level
+  // holds a list of this.
+  void prepare(const StateTable& table, const LiveStates& live) {
+    if (table.generation() == table_generation_ && live.generation() == live_generation_ &&
+        &table == table_ && &live == live_ && pool_.size() <= kMostMoves && lists_ <= kMostLists) {
+      return;
+    }
+    table_ = &table;
+    live_ = &live;
+    table_generation_ = table.generation();
+    live_generation_ = live.generation();
+    pool_.clear();
+    slots_.assign(1024, Slot{});
+    lists_ = 0;
+  }
+
+  MoveList moves(StateTable& table, const LiveStates& live, StateId id, int pair_class,
+                 LiveStates::VectorId vector) {
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32 |
+                              static_cast<std::uint32_t>(vector);
+    const auto kind = static_cast<std::uint32_t>(pair_class);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash(key, kind) & mask;
+    for (; slots_[s].kind != kNone; s = (s + 1) & mask) {
+      if (slots_[s].key == key && slots_[s].kind == kind) return slots_[s].list;
+    }
+    const MoveList all = table.moves(id, pair_class);
+    MoveList kept{static_cast<std::uint32_t>(pool_.size()), 0, all.lexical_set};
+    for (std::uint32_t i = all.begin; i != all.begin + all.count; ++i) {
+      const Move move = table.move(i);
+      if (!live.keeps(vector, table.states(move.next))) continue;
+      pool_.push_back(move);
+      ++kept.count;
+    }
+    slots_[s] = Slot{key, kind, kept};
+    if (2 * ++lists_ > slots_.size()) grow();
+    return kept;
+  }
+
+  const Move& move(std::uint32_t index) const { return pool_[index]; }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;  // states id, live vector id
+    std::uint32_t kind = kNone;  // the pair class; kNone when empty
+    MoveList list;
+  };
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  static constexpr std::size_t kMostMoves = std::size_t{1} << 20;  // 8 MiB
+  static constexpr std::size_t kMostLists = std::size_t{1} << 18;  // 12 MiB of slots
+  static std::size_t hash(std::uint64_t key, std::uint32_t kind) {
+    const std::uint64_t h = (key ^ (static_cast<std::uint64_t>(kind) << 23)) * 0x9e3779b97f4a7c15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.kind == kNone) continue;
+      std::size_t s = hash(slot.key, slot.kind) & mask;
+      while (slots_[s].kind != kNone) s = (s + 1) & mask;
+      slots_[s] = slot;
+    }
+  }
+
+  const StateTable* table_ = nullptr;
+  const LiveStates* live_ = nullptr;
+  std::uint64_t table_generation_ = 0;
+  std::uint64_t live_generation_ = 0;
+  std::vector<Move> pool_;
+  std::vector<Slot> slots_;
+  std::size_t lists_ = 0;
+};
+
 class GeneratorSearch {
  public:
   GeneratorSearch(std::string_view form, const Language& language, bool limit, int tracing_level,
@@ -32,7 +120,19 @@ class GeneratorSearch {
         table_(context.states),
         dead_(context.dead),
         live_(context.live),
-        trace_(language, tracing_level) {}
+        kept_(kept()),
+        trace_(language, tracing_level) {
+    levels_.swap(kept_.levels);
+    output_.swap(kept_.output);
+  }
+  ~GeneratorSearch() {
+    levels_.clear();
+    output_.clear();
+    levels_.swap(kept_.levels);
+    output_.swap(kept_.output);
+  }
+  GeneratorSearch(const GeneratorSearch&) = delete;
+  GeneratorSearch& operator=(const GeneratorSearch&) = delete;
 
   // Returns the surface forms in the order found.
   ResultList run();
@@ -51,16 +151,34 @@ class GeneratorSearch {
     Phase phase;
     std::size_t next;      // index of the next pair in the phase's list
     bool listed;           // `moves` holds the phase's move list
+    bool checked;          //   from kept_.live_moves: its children are live
     MoveList moves;
     long found_before;           // what the search had found, cut and
     long loop_cuts_before;       //   reported when the level opened
     long reports_before;
   };
 
+  // What a thread's searches keep from one to the next: the live move
+  // lists, the buffers of the path, and the id of the vector of initial
+  // states with the table generation it belongs to (0: none, since a
+  // prepared table's generation is at least 1).
+  struct Kept {
+    LiveMoves live_moves;
+    std::vector<Level> levels;
+    std::string output;
+    std::uint64_t initial_generation = 0;
+    StateId initial = 0;
+  };
+  static Kept& kept() {
+    thread_local Kept kept;
+    return kept;
+  }
+
+  StateId initial_states();
   void generate_search();
   bool offer_next(Level& level, int pair_class, std::size_t child_position);
   void offer(int pair, std::size_t child_position);
-  void enter_child(int pair, StateId next, std::size_t child_position);
+  void enter_child(int pair, StateId next, std::size_t child_position, bool known_live);
   void finish_word();
   void enter_level(std::size_t position, StateId state);
   void leave_level();
@@ -82,6 +200,7 @@ class GeneratorSearch {
   StateTable& table_;
   DeadSet& dead_;
   LiveStates& live_;
+  Kept& kept_;
   GeneratorTrace trace_;
   std::vector<Level> levels_;      // the current path, root first
   std::string output_;             // surface side of the pairs on the path
@@ -94,12 +213,10 @@ class GeneratorSearch {
   // the trace shows every pair offered.
   bool uses_moves_ = false;
   // Branches some rule cannot finish are dropped before they are entered
-  // (see enter_child), only while nothing is traced. The live states cost a
-  // pass over the form, which a short search never earns back: pruning
-  // starts once the search has opened some levels, which is sound
-  // at any point of the search (see set_pruning_start).
-  // The live sets take a few words per rule and position, which a form of
-  // a million characters must not multiply into gigabytes.
+  // (see enter_child), only while nothing is traced, from the level
+  // set_pruning_start names on, which is sound at any point of the search.
+  // A form of a million characters must not fill the live vectors with
+  // a million new ones.
   static constexpr std::size_t kLongestPrunedForm = 4096;
   bool may_prune_ = false;
   bool prunes_ = false;
@@ -113,8 +230,7 @@ ResultList GeneratorSearch::run() {
   levels_.reserve(form_.size() + 2);
   output_.reserve(std::max<std::size_t>(255, form_.size() + 2));
 
-  const std::vector<RuleState> ones(static_cast<std::size_t>(std::max(language_.rule_count(), 1)), 1);
-  StateId initial = table_.intern(ones.data());
+  StateId initial = initial_states();
   const int boundary = language_.boundary_pair;
   trace_.start(boundary, table_.states(initial));
   if (boundary >= 0) {
@@ -128,6 +244,16 @@ ResultList GeneratorSearch::run() {
   enter_level(0, initial);
   generate_search();
   return std::move(results_);
+}
+
+// The id of the vector where every rule stands in its state 1.
+StateId GeneratorSearch::initial_states() {
+  if (kept_.initial_generation != table_.generation()) {
+    const std::vector<RuleState> ones(static_cast<std::size_t>(std::max(language_.rule_count(), 1)), 1);
+    kept_.initial = table_.intern(ones.data());
+    kept_.initial_generation = table_.generation();
+  }
+  return kept_.initial;
 }
 
 // Each turn offers one pair from the deepest level, or ends that level when
@@ -168,12 +294,19 @@ void GeneratorSearch::generate_search() {
 bool GeneratorSearch::offer_next(Level& level, int pair_class, std::size_t child_position) {
   if (uses_moves_) {
     if (!level.listed) {
-      level.moves = table_.moves(level.state, pair_class);
+      // A consumed character's children stand at another position, where
+      // the loop test of enter_child cannot apply: the live test alone
+      // decides which of them are entered, and the list can hold its result.
+      level.checked = prunes_ && child_position != level.position;
+      level.moves = level.checked ? kept_.live_moves.moves(table_, live_, level.state, pair_class,
+                                                      live_.vector_at(child_position))
+                                  : table_.moves(level.state, pair_class);
       level.listed = true;
     }
     if (level.next >= level.moves.count) return false;
-    const Move move = table_.move(level.moves.begin + static_cast<std::uint32_t>(level.next++));
-    enter_child(move.pair, move.next, child_position);
+    const auto index = level.moves.begin + static_cast<std::uint32_t>(level.next++);
+    const Move move = level.checked ? kept_.live_moves.move(index) : table_.move(index);
+    enter_child(move.pair, move.next, child_position, level.checked);
     return true;
   }
   const auto c = static_cast<std::size_t>(pair_class - lexical_class(0));
@@ -194,12 +327,13 @@ void GeneratorSearch::offer(int pair, std::size_t child_position) {
     trace_.rejection(d, table_.stepped(), -next, output_);
     return;
   }
-  enter_child(pair, next, child_position);
+  enter_child(pair, next, child_position, false);
 }
 
 // Opens a level for the states `next` that `pair` led to, unless the path had
 // them already at `child_position` or they are known to lead nowhere.
-void GeneratorSearch::enter_child(int pair, StateId next, std::size_t child_position) {
+// `known_live` when the live test below has passed already.
+void GeneratorSearch::enter_child(int pair, StateId next, std::size_t child_position, bool known_live) {
   const int d = depth();
   const StateId current = levels_.back().state;
   // Only an insertion stays at its position, so only it can meet a
@@ -228,8 +362,13 @@ void GeneratorSearch::enter_child(int pair, StateId next, std::size_t child_posi
   // (has_moves), so no step anywhere reports ERROR 801. LIMIT and the result
   // bound stop only at a result, and results keep their order and repeats,
   // since only subtrees without a result go. A traced search never prunes:
-  // a dropped subtree writes no trace lines.
-  if (prunes_ && !live_.may_continue(child_position, table_.states(next))) return;
+  // a dropped subtree writes no trace lines. The move lists of LiveMoves
+  // leave out the very children this test drops, and only for consumed
+  // characters, whose children the loop test never cuts: the same children
+  // come here in the same order (`known_live`), and the dead-set test, a
+  // look-up that only drops as well, is not asked about children dropped
+  // anyway.
+  if (prunes_ && !known_live && !live_.may_continue(child_position, table_.states(next))) return;
   output_.push_back(language_.feasible_surface[static_cast<std::size_t>(pair)]);
   enter_level(child_position, next);
 }
@@ -266,9 +405,10 @@ void GeneratorSearch::finish_word() {
 void GeneratorSearch::enter_level(std::size_t position, StateId state) {
   if (++levels_opened_ == pruning_start && may_prune_) {
     live_.compute(form_, language_);
+    kept_.live_moves.prepare(table_, live_);
     prunes_ = true;
   }
-  levels_.push_back({position, state, Phase::Insertions, 0, false, {}, found_, loop_cuts_,
+  levels_.push_back({position, state, Phase::Insertions, 0, false, false, {}, found_, loop_cuts_,
                      table_.reports()});
 }
 

@@ -14,11 +14,11 @@ namespace veldarin {
 ResultList generate(std::string_view form, const Language& language, bool limit, int tracing_level);
 
 // An untraced search starts dropping the branches some rule cannot finish
-// once it has opened this many levels (by default kDefaultPruningStart,
-// where the pass over the form starts to pay); 1 prunes from the start. Results never depend on
-// it: tests set it to reach the pruning with small forms. Set it while no
-// search runs.
-inline constexpr long kDefaultPruningStart = 256;
+// once it has opened this many levels: by default from its first level,
+// since the pass over the form costs a look-up per character once its live
+// vectors are known. Results never depend on it: tests set it beyond reach to
+// check the search without pruning. Set it while no search runs.
+inline constexpr long kDefaultPruningStart = 1;
 void set_pruning_start(long levels);
 
 }  // namespace veldarin

@@ -100,6 +100,10 @@ class StateTable {
   // ERROR 801 reports made by steps so far.
   long reports() const { return reports_; }
 
+  // Changes whenever the table starts again, and with it every id and move
+  // list: what others keep by id is valid while it stays the same.
+  std::uint64_t generation() const { return generation_; }
+
  private:
   static constexpr std::int32_t kUnknown = INT32_MIN;
   std::int32_t step_and_store(StateId id, int pair);
@@ -138,6 +142,7 @@ class StateTable {
   std::vector<MoveSlot> move_index_;    // open addressing by key
   std::size_t move_lists_ = 0;
   long reports_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 // Configurations of one search known to lead to no result, as (a, b) keys.

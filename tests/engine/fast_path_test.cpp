@@ -4,11 +4,15 @@
 // the first sublexicon and loops that must be cut, every form of a few
 // letters must give the same results, in the same order, and the same
 // WARNING 805 at every tracing level, with LIMIT and without; and searches
-// run in several threads at once must agree with one thread. The generator's
-// pruning of branches some rule cannot finish is tried from the first level
-// on, where a wrong live state would show on these small forms.
+// run in several threads at once must agree with one thread. The generator
+// drops branches some rule cannot finish from its first level on, where a
+// wrong live state would show on these small forms; it is also run without
+// that pruning, and the live states are checked against a walk over each
+// rule alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "engine/generator.h"
+#include "engine/live_states.h"
 #include "engine/recognizer.h"
 #include "lexicon/lexicon_reader.h"
 #include "rules/rules_reader.h"
@@ -132,13 +137,13 @@ Outcome search(Direction direction, const std::string& form, const Language& lan
   return outcome;
 }
 
-// While it lives, untraced generation prunes from its first level on.
-class PruningFromTheStart {
+// While it lives, untraced generation does not prune.
+class WithoutPruning {
  public:
-  PruningFromTheStart() { set_pruning_start(1); }
-  ~PruningFromTheStart() { set_pruning_start(kDefaultPruningStart); }
-  PruningFromTheStart(const PruningFromTheStart&) = delete;
-  PruningFromTheStart& operator=(const PruningFromTheStart&) = delete;
+  WithoutPruning() { set_pruning_start(std::numeric_limits<long>::max()); }
+  ~WithoutPruning() { set_pruning_start(kDefaultPruningStart); }
+  WithoutPruning(const WithoutPruning&) = delete;
+  WithoutPruning& operator=(const WithoutPruning&) = delete;
 };
 
 class FastPathTest : public ::testing::Test {
@@ -203,7 +208,7 @@ TEST_F(FastPathTest, GenerationAgreesWithTheTracedSearch) {
   const std::vector<Outcome> outcomes = compare_levels(Direction::Generate, forms);
   ASSERT_EQ(outcomes.size(), forms.size());
   {
-    const PruningFromTheStart pruning;
+    const WithoutPruning unpruned;
     EXPECT_EQ(compare_levels(Direction::Generate, forms), outcomes);
   }
   int cut = 0, several = 0, inserted = 0, deleted = 0;
@@ -241,7 +246,7 @@ TEST(FastPath, LargeGenerationAgreesWithTheTracedSearch) {
       const Outcome fast = search(Direction::Generate, form, language, limit, 0);
       EXPECT_EQ(search(Direction::Generate, form, language, limit, 2), fast) << form << ' ' << limit;
       EXPECT_FALSE(fast.results.empty());
-      const PruningFromTheStart pruning;
+      const WithoutPruning unpruned;
       EXPECT_EQ(search(Direction::Generate, form, language, limit, 0), fast) << form << ' ' << limit;
     }
   }
@@ -278,7 +283,6 @@ TEST(FastPath, PruningKeepsTheLoopCutsOfDeadBranches) {
       {"bac", {}, 1},
       {"bc", {{"bc", ""}}, 0},
   };
-  const PruningFromTheStart pruning;
   for (const Case& c : cases) {
     for (const bool limit : {false, true}) {
       const Outcome fast = search(Direction::Generate, c.form, language, limit, 0);
@@ -366,9 +370,9 @@ TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
               << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
               << sandbox.read("r.rul") << sandbox.read("r.lex");
           if (direction == Direction::Generate) {
-            const PruningFromTheStart pruning;
+            const WithoutPruning unpruned;
             ASSERT_EQ(search(direction, form, language, limit, 0), fast)
-                << "pruned, grammar " << grammar << " form \"" << form << "\" limit " << limit;
+                << "unpruned, grammar " << grammar << " form \"" << form << "\" limit " << limit;
           }
           cut += fast.loop_warnings;
           found += !fast.results.empty();
@@ -379,6 +383,125 @@ TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
   EXPECT_GT(loaded, 20);
   EXPECT_GT(cut, 0);
   EXPECT_GT(found, 0);
+}
+
+// Each rule's live states in `form`, [rule][position][state - 1], by a walk
+// over that rule alone: a state is live when the rule can go from it, over
+// insertion pairs and the pairs of the form's characters, to the end of the
+// form in a state that the closing BOUNDARY pair leaves final, or to a state
+// that insertion pairs lead back to.
+std::vector<std::vector<std::vector<bool>>> walk_live_states(const std::string& form, const Language& language) {
+  const std::vector<PairIndex>& insertions = language.pairs_with_lexical[language.null_symbol];
+  std::vector<std::vector<std::vector<bool>>> live;
+  for (const Rule& rule : language.rules) {
+    const auto states = static_cast<std::size_t>(rule.state_count);
+    auto next = [&](PairIndex pair, std::size_t state) -> std::size_t {
+      const int column = rule.column_of_pair[static_cast<std::size_t>(pair)];
+      if (column < 0) return 0;
+      return static_cast<std::size_t>(rule.columns[static_cast<std::size_t>(column)].next_state[state - 1]);
+    };
+    // reach[s][t]: insertions lead from s to t in one step or more.
+    std::vector<std::vector<bool>> reach(states + 1, std::vector<bool>(states + 1, false));
+    for (std::size_t s = 1; s <= states; ++s) {
+      std::vector<std::size_t> todo{s};
+      while (!todo.empty()) {
+        const std::size_t from = todo.back();
+        todo.pop_back();
+        for (const PairIndex pair : insertions) {
+          const std::size_t to = next(pair, from);
+          if (to == 0 || reach[s][to]) continue;
+          reach[s][to] = true;
+          todo.push_back(to);
+        }
+      }
+    }
+    std::vector<std::vector<bool>> rule_live(form.size() + 1, std::vector<bool>(states, false));
+    for (std::size_t p = 0; p <= form.size(); ++p) {
+      for (std::size_t s = 1; s <= states; ++s) {
+        bool ends = false;
+        if (p == form.size()) {
+          const std::size_t end = language.boundary_pair >= 0 ? next(language.boundary_pair, s) : s;
+          ends = end != 0 && rule.final_states[end - 1] != 0;
+        }
+        rule_live[p][s - 1] = ends || reach[s][s];
+      }
+    }
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (std::size_t p = 0; p <= form.size(); ++p) {
+        for (std::size_t s = 1; s <= states; ++s) {
+          if (rule_live[p][s - 1]) continue;
+          bool leads = false;
+          for (const PairIndex pair : insertions) {
+            const std::size_t to = next(pair, s);
+            leads = leads || (to != 0 && rule_live[p][to - 1]);
+          }
+          if (p < form.size()) {
+            for (const PairIndex pair : language.pairs_with_lexical[static_cast<unsigned char>(form[p])]) {
+              const std::size_t to = next(pair, s);
+              leads = leads || (to != 0 && rule_live[p + 1][to - 1]);
+            }
+          }
+          if (leads) rule_live[p][s - 1] = grew = true;
+        }
+      }
+    }
+    live.push_back(std::move(rule_live));
+  }
+  return live;
+}
+
+// The live states the generator prunes by, checked state by state against
+// the walk on random grammars. One LiveStates serves every form of a grammar
+// twice over, so most forms reuse the live sets earlier ones derived.
+TEST(FastPath, LiveStatesAgreeWithAWalkOverEachRule) {
+  std::mt19937 random(2026);
+  const std::vector<std::string> forms = all_forms("abc", 4);
+  int checked = 0, dead = 0;
+  for (int grammar = 0; grammar < 20; ++grammar) {
+    Sandbox sandbox;
+    sandbox.write("r.rul", random_rules(random));
+    Language language;
+    {
+      StderrCapture capture;
+      if (load_rules(sandbox.path("r.rul").c_str(), language, ';') != 0) continue;
+    }
+    LiveStates live;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const std::string& form : forms) {
+        live.compute(form, language);
+        const auto expected = walk_live_states(form, language);
+        for (std::size_t p = 0; p <= form.size(); ++p) {
+          // Every rule in a live state, if it has one, but the one tried.
+          std::vector<RuleState> states(expected.size(), 1);
+          bool all_have_one = true;
+          for (std::size_t r = 0; r < expected.size(); ++r) {
+            const auto& here = expected[r][p];
+            const auto found = std::find(here.begin(), here.end(), true);
+            all_have_one = all_have_one && found != here.end();
+            if (found != here.end()) states[r] = static_cast<RuleState>(found - here.begin() + 1);
+          }
+          if (!all_have_one) {
+            EXPECT_FALSE(live.may_continue(p, states.data())) << sandbox.read("r.rul") << form << ' ' << p;
+            continue;
+          }
+          for (std::size_t r = 0; r < expected.size(); ++r) {
+            std::vector<RuleState> tried = states;
+            for (std::size_t s = 1; s <= expected[r][p].size(); ++s) {
+              tried[r] = static_cast<RuleState>(s);
+              ASSERT_EQ(live.may_continue(p, tried.data()), expected[r][p][s - 1])
+                  << sandbox.read("r.rul") << "form \"" << form << "\" position " << p << " rule " << r + 1
+                  << " state " << s;
+              ++checked;
+              dead += !expected[r][p][s - 1];
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000);
+  EXPECT_GT(dead, 1000);
 }
 
 // Each thread keeps its own tables, so threads searching the same language
