@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/automaton.h"
+#include "engine/lookahead.h"
 #include "engine/state_table.h"
 #include "lexicon/lexicon.h"
 #include "support/interrupt.h"
@@ -95,6 +96,7 @@ class Recognizer {
         rule_count_(static_cast<std::size_t>(language.rule_count())),
         table_(context.states),
         dead_(context.dead),
+        lookahead_(context.lookahead),
         frames_(buffers.frames),
         path_buckets_(buffers.path_buckets),
         lexical_(buffers.lexical),
@@ -116,6 +118,9 @@ class Recognizer {
   void enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member);
   void end_word(std::size_t depth, std::uint32_t entry);
   bool next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found);
+  bool leads_nowhere(NodeIndex node, std::size_t position) const {
+    return looks_ahead_ && !lookahead_.may_go_on(node, position, form_);
+  }
   bool branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const;
   void start_phase(Frame& frame, Phase phase) {
     frame.phase = phase;
@@ -189,6 +194,7 @@ class Recognizer {
   const std::size_t rule_count_;
   StateTable& table_;
   DeadSet& dead_;
+  LexiconLookahead& lookahead_;
 
   ResultList results_;
   std::vector<Frame>& frames_;
@@ -202,6 +208,12 @@ class Recognizer {
   // Steps come from move lists, which hold the accepted pairs alone, unless
   // the trace shows every pair offered.
   bool uses_moves_ = false;
+  // Nodes that cannot use the next character are not entered (see
+  // lookahead.cpp), in a search that traces nothing and steps over move lists.
+  bool looks_ahead_ = false;
+  // Only a lexicon with a loop that uses no surface character can bring a
+  // search back to a configuration on its path.
+  bool checks_repeats_ = true;
   bool bound_reached_ = false;     // result_bound() results found: every frame ends
 };
 
@@ -210,6 +222,11 @@ ResultList Recognizer::run() {
   table_.prepare(language_);
   dead_.start_search();
   uses_moves_ = level_ < 2 && table_.has_moves();
+  looks_ahead_ = level_ == 0 && uses_moves_;
+  if (looks_ahead_) {
+    lookahead_.prepare(language_, lexicon_);
+    checks_repeats_ = lookahead_.has_loops();
+  }
   const std::vector<RuleState> ones(std::max<std::size_t>(rule_count_, 1), RuleState{1});
   StateId initial = table_.intern(ones.data());
   if (language_.boundary_pair >= 0) {
@@ -315,12 +332,12 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
     report_message(803, no_place(), sublexicon_name(frame.sublexicon));
     return false;
   }
-  if (repeats_configuration(depth)) {
+  if (checks_repeats_ && repeats_configuration(depth)) {
     ++loop_cuts_;
     return false;
   }
   if (uses_dead_set() && known_dead(frame)) return false;
-  file_on_path(depth);
+  if (checks_repeats_) file_on_path(depth);
   frame.entry = trees_.entries_begin(frame.node);
   frame.entry_end = trees_.entries_end(frame.node);
   frame.member = 0;
@@ -385,7 +402,13 @@ bool Recognizer::try_entries(std::size_t depth) {
     if (continuation != kNone) {
       const auto& members = lexicon_.alternations[static_cast<std::size_t>(continuation)].members;
       if (frame.member < members.size()) {
-        enter_member(depth, frame.entry, members[frame.member++]);
+        const SublexiconIndex member = members[frame.member++];
+        const NodeIndex root = lexicon_.sublexicons[static_cast<std::size_t>(member)].root;
+        if (root != kNone && leads_nowhere(root, frame.position)) {
+          frame.continued = true;  // as if it had been entered and found nothing
+          continue;
+        }
+        enter_member(depth, frame.entry, member);
         return true;
       }
     } else if (frame.position == form_.size()) {
@@ -468,6 +491,8 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
       const Move move = table_.move(frame.moves.begin + frame.pair_slot++);
       const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(move.pair)]);
       if (!frame.letters.has(lexical) || !branch_for(frame, move.pair, inserts, found.node)) continue;
+      // Only the surface pairs, the ones that may insert, use a character.
+      if (leads_nowhere(found.node, frame.position + (inserts ? 1 : 0))) continue;
       found.pair = move.pair;
       found.state = move.next;
       return true;
@@ -551,7 +576,7 @@ bool Recognizer::try_null_entry(std::size_t depth) {
   Frame& frame = frames_[depth];
   frame.phase = Phase::Done;
   const NodeIndex next = trees_.child(frame.node, language_.null_symbol);
-  if (next == kNone) return false;
+  if (next == kNone || leads_nowhere(next, frame.position)) return false;
   if (level_ >= 2) trace_accepting_null_entry(frame.sublexicon);
   frame.pending = Pending::NullEntry;
   push_child(frame.position, frame.lexical_length, next, frame.sublexicon, frame.state);

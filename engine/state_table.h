@@ -10,6 +10,7 @@
 
 #include "engine/automaton.h"
 #include "engine/live_states.h"
+#include "engine/lookahead.h"
 #include "lexicon/lexicon.h"
 #include "rules/language.h"
 
@@ -178,6 +179,7 @@ struct SearchContext {
   StateTable states;
   DeadSet dead;
   LiveStates live;
+  LexiconLookahead lookahead;
 };
 
 SearchContext& search_context();
