@@ -1,7 +1,7 @@
 // The lexicon's lookahead: which surface characters a node can lead to.
 //
-// Why leaving a node that fails may_go_on changes nothing but the time. Say
-// the search stands at node N with position p. Every step that uses a
+// Why leaving a node the outlook calls Nowhere changes nothing but the time.
+// Say the search stands at node N with position p. Every step that uses a
 // surface character c from anywhere it can get to without using one (the
 // nodes reached from N through continuations, NULL entries and deleted
 // lexical characters: N's reach) goes over a branch or an insertion whose
@@ -10,17 +10,19 @@
 // and a result needs the whole form used: at p < size there is none below,
 // and at p == size only an entry that ends the word gives one, which is
 // what `ends` says. Below N the search meets only the nodes of N's reach,
-// all at p. A loop cut there would need one of them twice on the path
-// (below N, or once above N at p and once below, which puts N on the same
-// loop), and every node on a loop of the reach, or that reaches one, is
-// `open`; so is every node that reaches a continuation into a missing or
-// empty sublexicon (ERRORs 802 and 803). The steps taken below are deletions
-// only, and a search takes this test only when every rule covers every
-// pair, so no ERROR 801 is lost either. The test depends on (N, p) alone,
-// so an ancestor at the same place would have been left too: the skipped
-// frame itself could not have been a loop cut. Nothing is counted, no
-// gloss or form is kept, and LIMIT and the result bound stop only at
-// results, so the results, their order and every message stay the same.
+// all at p, and takes no step but deletions; a search looks ahead only when
+// every rule covers every pair, so no ERROR 801 is lost, and `errors` keeps
+// every node whose reach has a continuation into a missing or empty
+// sublexicon (ERRORs 802 and 803). A loop cut below N needs a configuration
+// twice on the path at p: both below N, or one above N and one below, which
+// puts N's configuration on the same loop. Neither can happen when no node
+// of the reach lies on a loop of the lexicon; otherwise (NowhereButLoops)
+// the recognizer asks its LoopFinder whether the configurations reachable
+// from N's, with their rule states, hold a loop, and leaves N only when
+// they do not. The same argument shows that the frame left could not have
+// been a loop cut itself. Nothing is counted, no gloss or form is kept, and
+// LIMIT and the result bound stop only at results, so the results, their
+// order and every message stay the same.
 #include "engine/lookahead.h"
 
 #include <algorithm>
@@ -81,7 +83,7 @@ void LexiconLookahead::find_local_facts(const Language& language, const Lexicon&
       for (const SublexiconIndex member : lexicon.alternations[static_cast<std::size_t>(continuation)].members) {
         const NodeIndex root = member == kNone ? kNone : lexicon.sublexicons[static_cast<std::size_t>(member)].root;
         if (root == kNone) {
-          facts.open = true;
+          facts.errors = true;
         } else {
           edges_.push_back(root);
         }
@@ -117,7 +119,6 @@ void LexiconLookahead::join_components() {
   std::uint32_t visited = 0;
   std::uint32_t finished = 0;
   sets_.clear();
-  has_loops_ = false;
   std::map<std::array<std::uint64_t, 4>, std::uint32_t> set_ids;
   const auto visit = [&](NodeIndex node) {
     const auto n = static_cast<std::size_t>(node);
@@ -159,12 +160,13 @@ void LexiconLookahead::join_components() {
       LetterSet surface;
       bool ends = false;
       bool loop = members.size() > 1;
-      bool open = false;
+      bool errors = false;
+      bool reaches_loop = false;
       for (const NodeIndex m : members) {
         const auto i = static_cast<std::size_t>(m);
         for (std::size_t w = 0; w < 4; ++w) surface.words[w] |= own_[i].words[w];
         ends = ends || facts_[i].ends;
-        open = open || facts_[i].open;
+        errors = errors || facts_[i].errors;
         for (std::uint32_t e = edge_begin_[i]; e < edge_begin_[i + 1]; ++e) {
           const auto to = static_cast<std::size_t>(edges_[e]);
           if (component[to] == finished) {
@@ -174,18 +176,20 @@ void LexiconLookahead::join_components() {
           const Facts& later = facts_[to];
           for (std::size_t w = 0; w < 4; ++w) surface.words[w] |= sets_[later.surface].words[w];
           ends = ends || later.ends;
-          open = open || later.open;
+          errors = errors || later.errors;
+          reaches_loop = reaches_loop || later.reaches_loop;
         }
       }
-      has_loops_ = has_loops_ || loop;
-      open = open || loop;
+      reaches_loop = reaches_loop || loop;
       const auto [found, added] = set_ids.emplace(surface.words, static_cast<std::uint32_t>(sets_.size()));
       if (added) sets_.push_back(surface);
       for (const NodeIndex m : members) {
         Facts& facts = facts_[static_cast<std::size_t>(m)];
         facts.surface = found->second;
         facts.ends = ends;
-        facts.open = open;
+        facts.errors = errors;
+        facts.reaches_loop = reaches_loop;
+        facts.on_loop = loop;
       }
       ++finished;
     }

@@ -18,6 +18,7 @@
 
 #include "engine/automaton.h"
 #include "engine/lookahead.h"
+#include "engine/loop_finder.h"
 #include "engine/state_table.h"
 #include "lexicon/lexicon.h"
 #include "support/interrupt.h"
@@ -75,6 +76,7 @@ struct SearchBuffers {
   std::string lexical;            // the lexical form, NULL symbols of insertions included
   std::string gloss;              // the glosses of the entries passed, run together
   std::string line;               // the trace line being built
+  LoopFinder loops;               // kept from search to search while its tables stand
 };
 
 // Returns this thread's buffers; the search never runs inside itself.
@@ -101,7 +103,8 @@ class Recognizer {
         path_buckets_(buffers.path_buckets),
         lexical_(buffers.lexical),
         gloss_(buffers.gloss),
-        line_(buffers.line) {}
+        line_(buffers.line),
+        loops_(buffers.loops) {}
 
   ResultList run();
 
@@ -118,8 +121,15 @@ class Recognizer {
   void enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member);
   void end_word(std::size_t depth, std::uint32_t entry);
   bool next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found);
-  bool leads_nowhere(NodeIndex node, std::size_t position) const {
-    return looks_ahead_ && !lookahead_.may_go_on(node, position, form_);
+  // True when the search, untraced, need not enter `node` at `position`
+  // with rule states `state`: the lexicon's lookahead says nothing below
+  // can use the rest of the form or report an error, and no loop below
+  // could be cut.
+  bool leads_nowhere(NodeIndex node, std::size_t position, StateId state) {
+    if (!looks_ahead_) return false;
+    const LexiconLookahead::Outlook outlook = lookahead_.outlook(node, position, form_);
+    if (outlook == LexiconLookahead::Outlook::GoesOn) return false;
+    return outlook == LexiconLookahead::Outlook::Nowhere || !loops_.goes_round(node, state, table_);
   }
   bool branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const;
   void start_phase(Frame& frame, Phase phase) {
@@ -203,6 +213,7 @@ class Recognizer {
   std::string& lexical_;            // the lexical form, NULL symbols of insertions included
   std::string& gloss_;              // the glosses of the entries passed, run together
   std::string& line_;               // the trace line being built
+  LoopFinder& loops_;
   long loop_cuts_ = 0;             // paths cut where they came back to a configuration
   long reports_ = 0;               // ERRORs 802 and 803 reported by the search
   // Steps come from move lists, which hold the accepted pairs alone, unless
@@ -211,9 +222,6 @@ class Recognizer {
   // Nodes that cannot use the next character are not entered (see
   // lookahead.cpp), in a search that traces nothing and steps over move lists.
   bool looks_ahead_ = false;
-  // Only a lexicon with a loop that uses no surface character can bring a
-  // search back to a configuration on its path.
-  bool checks_repeats_ = true;
   bool bound_reached_ = false;     // result_bound() results found: every frame ends
 };
 
@@ -225,7 +233,7 @@ ResultList Recognizer::run() {
   looks_ahead_ = level_ == 0 && uses_moves_;
   if (looks_ahead_) {
     lookahead_.prepare(language_, lexicon_);
-    checks_repeats_ = lookahead_.has_loops();
+    loops_.prepare(language_, lexicon_, table_);
   }
   const std::vector<RuleState> ones(std::max<std::size_t>(rule_count_, 1), RuleState{1});
   StateId initial = table_.intern(ones.data());
@@ -332,12 +340,13 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
     report_message(803, no_place(), sublexicon_name(frame.sublexicon));
     return false;
   }
-  if (checks_repeats_ && repeats_configuration(depth)) {
+  const bool may_repeat = !looks_ahead_ || lookahead_.on_loop(frame.node);
+  if (may_repeat && repeats_configuration(depth)) {
     ++loop_cuts_;
     return false;
   }
   if (uses_dead_set() && known_dead(frame)) return false;
-  if (checks_repeats_) file_on_path(depth);
+  if (may_repeat) file_on_path(depth);
   frame.entry = trees_.entries_begin(frame.node);
   frame.entry_end = trees_.entries_end(frame.node);
   frame.member = 0;
@@ -346,7 +355,10 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
 }
 
 // True when an ancestor stood at the same node, surface position and rule
-// states: everything below would repeat what that ancestor is doing. Every
+// states: everything below would repeat what that ancestor is doing. The
+// way from that ancestor here used no surface character, so the node lies
+// on a loop of continuations, NULL entries and deleted characters; a search
+// that knows the nodes on such loops files and tests those alone. Every
 // started frame of the path is filed in a bucket by its configuration, so
 // only the few ancestors in the frame's bucket need a look.
 bool Recognizer::repeats_configuration(std::size_t depth) const {
@@ -404,7 +416,7 @@ bool Recognizer::try_entries(std::size_t depth) {
       if (frame.member < members.size()) {
         const SublexiconIndex member = members[frame.member++];
         const NodeIndex root = lexicon_.sublexicons[static_cast<std::size_t>(member)].root;
-        if (root != kNone && leads_nowhere(root, frame.position)) {
+        if (root != kNone && leads_nowhere(root, frame.position, frame.state)) {
           frame.continued = true;  // as if it had been entered and found nothing
           continue;
         }
@@ -492,7 +504,7 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
       const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(move.pair)]);
       if (!frame.letters.has(lexical) || !branch_for(frame, move.pair, inserts, found.node)) continue;
       // Only the surface pairs, the ones that may insert, use a character.
-      if (leads_nowhere(found.node, frame.position + (inserts ? 1 : 0))) continue;
+      if (leads_nowhere(found.node, frame.position + (inserts ? 1 : 0), move.next)) continue;
       found.pair = move.pair;
       found.state = move.next;
       return true;
@@ -576,7 +588,7 @@ bool Recognizer::try_null_entry(std::size_t depth) {
   Frame& frame = frames_[depth];
   frame.phase = Phase::Done;
   const NodeIndex next = trees_.child(frame.node, language_.null_symbol);
-  if (next == kNone || leads_nowhere(next, frame.position)) return false;
+  if (next == kNone || leads_nowhere(next, frame.position, frame.state)) return false;
   if (level_ >= 2) trace_accepting_null_entry(frame.sublexicon);
   frame.pending = Pending::NullEntry;
   push_child(frame.position, frame.lexical_length, next, frame.sublexicon, frame.state);

@@ -73,6 +73,7 @@ void StateTable::prepare(const Language& language) {
 }
 
 void StateTable::clear() {
+  ++generation_;
   vectors_.clear();
   hashes_.clear();
   slots_.assign(1024, -1);

@@ -101,6 +101,10 @@ class StateTable {
   // ERROR 801 reports made by steps so far.
   long reports() const { return reports_; }
 
+  // Changes whenever the ids start again, so that what is kept by id
+  // elsewhere can be dropped with them.
+  std::uint64_t generation() const { return generation_; }
+
  private:
   static constexpr std::int32_t kUnknown = INT32_MIN;
   std::int32_t step_and_store(StateId id, int pair);
@@ -139,6 +143,7 @@ class StateTable {
   std::vector<MoveSlot> move_index_;    // open addressing by key
   std::size_t move_lists_ = 0;
   long reports_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 // Configurations of one search known to lead to no result, as (a, b) keys.
