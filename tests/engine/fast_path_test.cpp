@@ -452,6 +452,47 @@ TEST(FastPath, RandomLexiconsWithDeletionsAgreeWithTheTracedSearch) {
   EXPECT_GT(errors, 0);
 }
 
+// A node that cannot use the next character may still be left only when no
+// loop below could be cut. From LOOP a NULL entry leads back to LOOP; from
+// DELETIONS a deleted c does, unless a rule forbids deleting c twice in a
+// row, which makes the loop one the search never goes round.
+TEST(FastPath, LeavesDeadNodesUnlessALoopBelowWouldBeCut) {
+  const std::string pairs =
+      "ALPHABET a b c\nNULL 0\nANY @\nBOUNDARY #\n"
+      "RULE \"Pairs\" 1 5\n    a b c c #\n    a b c 0 #\n 1: 1 1 1 1 1\n";
+  const std::string once = "RULE \"No c deleted twice\" 2 2\n    c @\n    0 @\n 1: 2 1\n 2: 0 1\n";
+  const char* const lexicon =
+      "ALTERNATION Loopy LOOP\nALTERNATION Deletions DELETIONS\n"
+      "LEXICON INITIAL\na  Loopy  \"A\"\nb  Deletions  \"B\"\n"
+      "LEXICON LOOP\n0  Loopy  \"L\"\nc  #  \"C\"\n"
+      "LEXICON DELETIONS\nc  Deletions  \"D\"\na  #  \"E\"\nEND\n";
+  struct Case {
+    const char* name;
+    std::string rules;
+    int loops_in_bb;  // WARNINGs 805 for the form "bb"
+  };
+  for (const Case& c : {Case{"free deletions", pairs + "END\n", 1}, Case{"one deletion", pairs + once + "END\n", 0}}) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    sandbox.write("l.rul", c.rules);
+    sandbox.write("l.lex", lexicon);
+    Language language;
+    StderrCapture capture;
+    ASSERT_EQ(load_rules(sandbox.path("l.rul").c_str(), language, ';'), 0);
+    ASSERT_EQ(load_lexicon(sandbox.path("l.lex").c_str(), language, ';'), 0);
+    capture.take();
+    EXPECT_EQ(search(Direction::Recognize, "ab", language, false, 0).loop_warnings, 1);
+    EXPECT_EQ(search(Direction::Recognize, "bb", language, false, 0).loop_warnings, c.loops_in_bb);
+    for (const std::string& form : all_forms("abc", 5)) {
+      for (const bool limit : {false, true}) {
+        ASSERT_EQ(search(Direction::Recognize, form, language, limit, 0),
+                  search(Direction::Recognize, form, language, limit, 2))
+            << "form \"" << form << "\" limit " << limit;
+      }
+    }
+  }
+}
+
 // Each thread keeps its own tables, so threads searching the same language
 // at once find what one thread finds alone.
 TEST_F(FastPathTest, ThreadsSearchingAtOnceAgreeWithOneThread) {
