@@ -39,6 +39,7 @@ struct Frame {
   // Laid out large members first, so that a frame, which is built at every
   // step, packs without holes.
   LetterSet letters;               // the node's letters, once `listed`
+  std::uint64_t waiting = 0;       // places of the moves still to try, in a list with a letter index
   std::size_t position = 0;        // index of the next surface character
   std::size_t lexical_length = 0;  // characters of the lexical form so far
   std::size_t gloss_length = 0;    // characters of the gloss so far
@@ -132,6 +133,7 @@ class Recognizer {
     return outlook == LexiconLookahead::Outlook::Nowhere || !loops_.goes_round(node, state, table_);
   }
   bool branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const;
+  std::uint64_t moves_for_letters(const Frame& frame, const LetterSet& lexicals) const;
   void start_phase(Frame& frame, Phase phase) {
     frame.phase = phase;
     frame.pair_slot = 0;
@@ -497,7 +499,26 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
         return false;
       }
       frame.moves = table_.moves(frame.state, pair_class);
-      if (!frame.letters.meets(table_.lexical_set(frame.moves))) frame.pair_slot = frame.moves.count;
+      const LetterSet& lexicals = table_.lexical_set(frame.moves);
+      frame.waiting = 0;
+      if (!frame.letters.meets(lexicals)) {
+        frame.pair_slot = frame.moves.count;
+      } else if (table_.has_letter_index(frame.moves)) {
+        frame.waiting = moves_for_letters(frame, lexicals);
+      }
+    }
+    if (table_.has_letter_index(frame.moves)) {
+      // The same moves in the same order as the loop below takes them.
+      while (frame.waiting != 0) {
+        const Move move = table_.move(frame.moves.begin + static_cast<std::uint32_t>(std::countr_zero(frame.waiting)));
+        frame.waiting &= frame.waiting - 1;
+        if (!branch_for(frame, move.pair, inserts, found.node)) continue;
+        if (leads_nowhere(found.node, frame.position + (inserts ? 1 : 0), move.next)) continue;
+        found.pair = move.pair;
+        found.state = move.next;
+        return true;
+      }
+      return false;
     }
     while (frame.pair_slot < frame.moves.count) {
       const Move move = table_.move(frame.moves.begin + frame.pair_slot++);
@@ -529,6 +550,19 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
     return true;
   }
   return false;
+}
+
+// The places in the frame's move list of the moves whose lexical character
+// is one of the frame's letters.
+std::uint64_t Recognizer::moves_for_letters(const Frame& frame, const LetterSet& lexicals) const {
+  std::uint64_t places = 0;
+  for (std::size_t w = 0; w < frame.letters.words.size(); ++w) {
+    for (std::uint64_t common = frame.letters.words[w] & lexicals.words[w]; common != 0; common &= common - 1) {
+      const auto c = static_cast<unsigned char>(64 * w + static_cast<std::size_t>(std::countr_zero(common)));
+      places |= table_.moves_with(frame.moves, c);
+    }
+  }
+  return places;
 }
 
 // Sets `node` to where `pair` leads from the frame's node and returns true,
