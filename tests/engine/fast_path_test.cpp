@@ -493,6 +493,42 @@ TEST(FastPath, LeavesDeadNodesUnlessALoopBelowWouldBeCut) {
   }
 }
 
+// With many pairs of one class (here twelve deleted letters) the untraced
+// search picks a node's candidates from an index by letter instead of
+// passing every pair; it must take the same ones in the same order.
+TEST(FastPath, ManyPairsOfAClassGiveTheSameCandidates) {
+  const std::string letters = "abcdefghijkl";
+  std::string top, bottom;
+  for (const char c : letters) {
+    top += std::string(" ") + c + " " + c;
+    bottom += std::string(" ") + c + " 0";
+  }
+  const std::string columns = std::to_string(2 * letters.size() + 1);
+  std::string ones;
+  for (std::size_t k = 0; k <= 2 * letters.size(); ++k) ones += " 1";
+  const std::string rules = "ALPHABET " + letters + " x\nNULL 0\nANY @\nBOUNDARY #\nRULE \"Pairs\" 1 " + columns +
+                            "\n   " + top + " #\n   " + bottom + " #\n 1:" + ones + "\n" +
+                            "RULE \"No two deleted\" 2 3\n    @ @ #\n    0 @ #\n 1: 2 1 1\n 2: 0 1 1\nEND\n";
+  const char* const lexicon =
+      "ALTERNATION Suffix SUFFIX\nLEXICON INITIAL\nab  Suffix  \"AB\"\nlak  Suffix  \"LAK\"\n"
+      "bel  #  \"BEL\"\nLEXICON SUFFIX\nka  #  \"-KA\"\nlb  #  \"-LB\"\nag  #  \"-AG\"\n0  #  \"-0\"\nEND\n";
+  Sandbox sandbox;
+  sandbox.write("m.rul", rules);
+  sandbox.write("m.lex", lexicon);
+  Language language;
+  StderrCapture capture;
+  ASSERT_EQ(load_rules(sandbox.path("m.rul").c_str(), language, ';'), 0) << capture.take();
+  ASSERT_EQ(load_lexicon(sandbox.path("m.lex").c_str(), language, ';'), 0) << capture.take();
+  capture.take();
+  int found = 0;
+  for (const std::string& form : all_forms("abkl", 4)) {
+    const Outcome fast = search(Direction::Recognize, form, language, false, 0);
+    ASSERT_EQ(search(Direction::Recognize, form, language, false, 2), fast) << "form \"" << form << "\"";
+    found += static_cast<int>(fast.results.size());
+  }
+  EXPECT_GT(found, 10);
+}
+
 // Each thread keeps its own tables, so threads searching the same language
 // at once find what one thread finds alone.
 TEST_F(FastPathTest, ThreadsSearchingAtOnceAgreeWithOneThread) {
