@@ -9,7 +9,13 @@
 // characters. A node whose set lacks form[p] therefore never gets past p,
 // and a result needs the whole form used: at p < size there is none below,
 // and at p == size only an entry that ends the word gives one, which is
-// what `ends` says. Below N the search meets only the nodes of N's reach,
+// what `ends` says. One character further: a step over form[p] from a node
+// of the reach leads to a child C at p + 1, where by the same argument
+// nothing happens unless form[p + 1] (or the end) is among what C may use,
+// or C reaches an error or a loop; the pair set of N holds all those pairs,
+// and (c, kAnything) for every c whose step leads to such a C. An inserted
+// character stays at its node, so after one only the first test is made.
+// Below N the search meets only the nodes of N's reach,
 // all at p, and takes no step but deletions; a search looks ahead only when
 // every rule covers every pair, so no ERROR 801 is lost, and `errors` keeps
 // every node whose reach has a continuation into a missing or empty
@@ -26,11 +32,26 @@
 #include "engine/lookahead.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <map>
 #include <utility>
 
 namespace veldarin {
+namespace {
+
+constexpr std::uint32_t kUnjoined = UINT32_MAX;
+
+template <typename Visit>
+void for_each_letter(const LetterSet& set, Visit visit) {
+  for (std::size_t w = 0; w < set.words.size(); ++w) {
+    for (std::uint64_t bits = set.words[w]; bits != 0; bits &= bits - 1) {
+      visit(static_cast<unsigned char>(64 * w + static_cast<std::size_t>(std::countr_zero(bits))));
+    }
+  }
+}
+
+}  // namespace
 
 void LexiconLookahead::prepare(const Language& language, const Lexicon& lexicon) {
   if (lexicon.frozen_id == served_lexicon_ && language.tables_id == served_tables_ && language.tables_id != 0) {
@@ -40,6 +61,9 @@ void LexiconLookahead::prepare(const Language& language, const Lexicon& lexicon)
   served_tables_ = language.tables_id;
   find_local_facts(language, lexicon);
   join_components();
+  join_pairs(language, lexicon);
+  std::vector<NodeIndex>().swap(component_nodes_);
+  std::vector<std::uint32_t>().swap(component_ends_);
   std::vector<LetterSet>().swap(own_);
   std::vector<std::uint32_t>().swap(edge_begin_);
   std::vector<NodeIndex>().swap(edges_);
@@ -52,9 +76,11 @@ void LexiconLookahead::find_local_facts(const Language& language, const Lexicon&
   const PackedTrees& trees = lexicon.packed;
   const std::size_t node_count = trees.nodes.size() - 1;  // without the sentinel
   const unsigned char null = language.null_symbol;
-  std::array<LetterSet, 256> surfaces_of{};
+  std::array<LetterSet, 256>& surfaces_of = surfaces_of_;
+  surfaces_of.fill(LetterSet{});
   LetterSet deleted;
-  LetterSet inserted;
+  LetterSet& inserted = inserted_;
+  inserted = LetterSet{};
   for (std::size_t pair = 0; pair < language.feasible_lexical.size(); ++pair) {
     const auto lexical = static_cast<unsigned char>(language.feasible_lexical[pair]);
     const auto surface = static_cast<unsigned char>(language.feasible_surface[pair]);
@@ -119,6 +145,8 @@ void LexiconLookahead::join_components() {
   std::uint32_t visited = 0;
   std::uint32_t finished = 0;
   sets_.clear();
+  component_nodes_.clear();
+  component_ends_.clear();
   std::map<std::array<std::uint64_t, 4>, std::uint32_t> set_ids;
   const auto visit = [&](NodeIndex node) {
     const auto n = static_cast<std::size_t>(node);
@@ -157,6 +185,8 @@ void LexiconLookahead::join_components() {
         component[static_cast<std::size_t>(member)] = finished;
         members.push_back(member);
       } while (member != done);
+      component_nodes_.insert(component_nodes_.end(), members.begin(), members.end());
+      component_ends_.push_back(static_cast<std::uint32_t>(component_nodes_.size()));
       LetterSet surface;
       bool ends = false;
       bool loop = members.size() > 1;
@@ -193,6 +223,50 @@ void LexiconLookahead::join_components() {
       }
       ++finished;
     }
+  }
+}
+
+// Gives every node the pairs of surface characters some way from its reach
+// may use next: a step from a node of the reach over a lexical character to
+// a child, then anything the child's own reach may use or, when it may end
+// the word, the end. Components come in the order they were finished, so
+// the sets they join are complete.
+void LexiconLookahead::join_pairs(const Language& language, const Lexicon& lexicon) {
+  const PackedTrees& trees = lexicon.packed;
+  const unsigned char null = language.null_symbol;
+  pair_sets_.clear();
+  for (Facts& facts : facts_) facts.pairs = kUnjoined;
+  std::map<std::array<std::uint64_t, 16>, std::uint32_t> set_ids;
+  std::uint32_t begin = 0;
+  for (const std::uint32_t end : component_ends_) {
+    PairSet pairs;
+    for (std::uint32_t k = begin; k < end; ++k) {
+      const auto node = static_cast<std::size_t>(component_nodes_[k]);
+      const PackedNode& record = trees.nodes[node];
+      for (std::size_t c = 0; c < record.child_count; ++c) {
+        const NodeIndex child = record.first_child + static_cast<NodeIndex>(c);
+        const auto letter = static_cast<unsigned char>(trees.letters[static_cast<std::size_t>(child)]);
+        if (null != 0 && letter == null) continue;
+        const Facts& after = facts_[static_cast<std::size_t>(child)];
+        for_each_letter(surfaces_of_[letter], [&](unsigned char first) {
+          if (after.errors || after.reaches_loop) {
+            pairs.add(first, kAnything);
+            return;
+          }
+          for_each_letter(sets_[after.surface], [&](unsigned char second) { pairs.add(first, second); });
+          if (after.ends) pairs.add(first, kEnd);
+        });
+      }
+      for (std::uint32_t e = edge_begin_[node]; e < edge_begin_[node + 1]; ++e) {
+        const std::uint32_t later = facts_[static_cast<std::size_t>(edges_[e])].pairs;
+        if (later == kUnjoined) continue;  // in this component
+        for (std::size_t w = 0; w < pairs.words.size(); ++w) pairs.words[w] |= pair_sets_[later].words[w];
+      }
+    }
+    const auto [found, added] = set_ids.emplace(pairs.words, static_cast<std::uint32_t>(pair_sets_.size()));
+    if (added) pair_sets_.push_back(pairs);
+    for (std::uint32_t k = begin; k < end; ++k) facts_[static_cast<std::size_t>(component_nodes_[k])].pairs = found->second;
+    begin = end;
   }
 }
 
