@@ -56,6 +56,7 @@ struct Frame {
   MoveList moves;                  // the phase's move list, once `listed`
   bool filed = false;              // in the path buckets
   bool listed = false;
+  bool lettered = false;           // `letters` holds the node's letters
   Phase phase = Phase::Start;
   Pending pending = Pending::None;
   bool continued = false;          // an entry here went on into a sublexicon
@@ -237,8 +238,7 @@ ResultList Recognizer::run() {
     lookahead_.prepare(language_, lexicon_);
     loops_.prepare(language_, lexicon_, table_);
   }
-  const std::vector<RuleState> ones(std::max<std::size_t>(rule_count_, 1), RuleState{1});
-  StateId initial = table_.intern(ones.data());
+  StateId initial = table_.initial();
   if (language_.boundary_pair >= 0) {
     const auto boundary = language_.boundary_symbol;
     if (level_ >= 2) trace_pair(0, ' ', boundary, boundary, table_.states(initial), nullptr);
@@ -489,7 +489,11 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
   if (uses_moves_) {
     if (!frame.listed) {
       frame.listed = true;
-      frame.letters = trees_.letter_set(frame.node);
+      // The deletions, which come first, add nothing to the node's letters.
+      if (!frame.lettered) {
+        frame.letters = trees_.letter_set(frame.node);
+        frame.lettered = true;
+      }
       // An insertion needs no branch while nothing here went on.
       if (inserts && language_.null_symbol != 0 && !frame.continued) frame.letters.add(language_.null_symbol);
       // Most nodes have no branch for any pair of the class: then the

@@ -75,6 +75,7 @@ void StateTable::prepare(const Language& language) {
 
 void StateTable::clear() {
   ++generation_;
+  initial_ = -1;
   vectors_.clear();
   hashes_.clear();
   slots_.assign(1024, -1);

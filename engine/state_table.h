@@ -51,6 +51,15 @@ class StateTable {
   // Returns the id of the vector `states` (rule_count entries), adding it.
   StateId intern(const RuleState* states);
 
+  // The id of the vector where every rule stands in state 1.
+  StateId initial() {
+    if (initial_ < 0) {
+      const std::vector<RuleState> ones(width_, RuleState{1});
+      initial_ = intern(ones.data());
+    }
+    return initial_;
+  }
+
   // The vector of `id`; valid until the next intern or step.
   const RuleState* states(StateId id) const {
     return vectors_.data() + static_cast<std::size_t>(id) * width_;
@@ -163,6 +172,7 @@ class StateTable {
   std::size_t move_lists_ = 0;
   long reports_ = 0;
   std::uint64_t generation_ = 0;
+  StateId initial_ = -1;
 };
 
 // Configurations of one search known to lead to no result, as (a, b) keys.
@@ -172,6 +182,7 @@ class DeadSet {
  public:
   void start_search();
   bool contains(std::uint64_t a, std::uint32_t b) const {
+    if (filled_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = hash(a, b) & mask; slots_[s].filled; s = (s + 1) & mask) {
       if (slots_[s].a == a && slots_[s].b == b) return true;
