@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "engine/automaton.h"
+#include "engine/lookahead.h"
+#include "engine/loop_finder.h"
 #include "engine/state_table.h"
 #include "lexicon/lexicon.h"
 #include "support/interrupt.h"
@@ -37,6 +39,7 @@ struct Frame {
   // Laid out large members first, so that a frame, which is built at every
   // step, packs without holes.
   LetterSet letters;               // the node's letters, once `listed`
+  std::uint64_t waiting = 0;       // places of the moves still to try, in a list with a letter index
   std::size_t position = 0;        // index of the next surface character
   std::size_t lexical_length = 0;  // characters of the lexical form so far
   std::size_t gloss_length = 0;    // characters of the gloss so far
@@ -53,6 +56,7 @@ struct Frame {
   MoveList moves;                  // the phase's move list, once `listed`
   bool filed = false;              // in the path buckets
   bool listed = false;
+  bool lettered = false;           // `letters` holds the node's letters
   Phase phase = Phase::Start;
   Pending pending = Pending::None;
   bool continued = false;          // an entry here went on into a sublexicon
@@ -74,6 +78,7 @@ struct SearchBuffers {
   std::string lexical;            // the lexical form, NULL symbols of insertions included
   std::string gloss;              // the glosses of the entries passed, run together
   std::string line;               // the trace line being built
+  LoopFinder loops;               // kept from search to search while its tables stand
 };
 
 // Returns this thread's buffers; the search never runs inside itself.
@@ -95,11 +100,13 @@ class Recognizer {
         rule_count_(static_cast<std::size_t>(language.rule_count())),
         table_(context.states),
         dead_(context.dead),
+        lookahead_(context.lookahead),
         frames_(buffers.frames),
         path_buckets_(buffers.path_buckets),
         lexical_(buffers.lexical),
         gloss_(buffers.gloss),
-        line_(buffers.line) {}
+        line_(buffers.line),
+        loops_(buffers.loops) {}
 
   ResultList run();
 
@@ -116,7 +123,18 @@ class Recognizer {
   void enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member);
   void end_word(std::size_t depth, std::uint32_t entry);
   bool next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found);
+  // True when the search, untraced, need not enter `node` at `position`
+  // with rule states `state`: the lexicon's lookahead says nothing below
+  // can use the rest of the form or report an error, and no loop below
+  // could be cut.
+  bool leads_nowhere(NodeIndex node, std::size_t position, StateId state) {
+    if (!looks_ahead_) return false;
+    const LexiconLookahead::Outlook outlook = lookahead_.outlook(node, position, form_);
+    if (outlook == LexiconLookahead::Outlook::GoesOn) return false;
+    return outlook == LexiconLookahead::Outlook::Nowhere || !loops_.goes_round(node, state, table_);
+  }
   bool branch_for(const Frame& frame, int pair, bool inserts, NodeIndex& node) const;
+  std::uint64_t moves_for_letters(const Frame& frame, const LetterSet& lexicals) const;
   void start_phase(Frame& frame, Phase phase) {
     frame.phase = phase;
     frame.pair_slot = 0;
@@ -189,6 +207,7 @@ class Recognizer {
   const std::size_t rule_count_;
   StateTable& table_;
   DeadSet& dead_;
+  LexiconLookahead& lookahead_;
 
   ResultList results_;
   std::vector<Frame>& frames_;
@@ -197,11 +216,15 @@ class Recognizer {
   std::string& lexical_;            // the lexical form, NULL symbols of insertions included
   std::string& gloss_;              // the glosses of the entries passed, run together
   std::string& line_;               // the trace line being built
+  LoopFinder& loops_;
   long loop_cuts_ = 0;             // paths cut where they came back to a configuration
   long reports_ = 0;               // ERRORs 802 and 803 reported by the search
   // Steps come from move lists, which hold the accepted pairs alone, unless
   // the trace shows every pair offered.
   bool uses_moves_ = false;
+  // Nodes that cannot use the next character are not entered (see
+  // lookahead.cpp), in a search that traces nothing and steps over move lists.
+  bool looks_ahead_ = false;
   bool bound_reached_ = false;     // result_bound() results found: every frame ends
 };
 
@@ -210,8 +233,12 @@ ResultList Recognizer::run() {
   table_.prepare(language_);
   dead_.start_search();
   uses_moves_ = level_ < 2 && table_.has_moves();
-  const std::vector<RuleState> ones(std::max<std::size_t>(rule_count_, 1), RuleState{1});
-  StateId initial = table_.intern(ones.data());
+  looks_ahead_ = level_ == 0 && uses_moves_;
+  if (looks_ahead_) {
+    lookahead_.prepare(language_, lexicon_);
+    loops_.prepare(language_, lexicon_, table_);
+  }
+  StateId initial = table_.initial();
   if (language_.boundary_pair >= 0) {
     const auto boundary = language_.boundary_symbol;
     if (level_ >= 2) trace_pair(0, ' ', boundary, boundary, table_.states(initial), nullptr);
@@ -315,12 +342,13 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
     report_message(803, no_place(), sublexicon_name(frame.sublexicon));
     return false;
   }
-  if (repeats_configuration(depth)) {
+  const bool may_repeat = !looks_ahead_ || lookahead_.on_loop(frame.node);
+  if (may_repeat && repeats_configuration(depth)) {
     ++loop_cuts_;
     return false;
   }
   if (uses_dead_set() && known_dead(frame)) return false;
-  file_on_path(depth);
+  if (may_repeat) file_on_path(depth);
   frame.entry = trees_.entries_begin(frame.node);
   frame.entry_end = trees_.entries_end(frame.node);
   frame.member = 0;
@@ -329,7 +357,10 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
 }
 
 // True when an ancestor stood at the same node, surface position and rule
-// states: everything below would repeat what that ancestor is doing. Every
+// states: everything below would repeat what that ancestor is doing. The
+// way from that ancestor here used no surface character, so the node lies
+// on a loop of continuations, NULL entries and deleted characters; a search
+// that knows the nodes on such loops files and tests those alone. Every
 // started frame of the path is filed in a bucket by its configuration, so
 // only the few ancestors in the frame's bucket need a look.
 bool Recognizer::repeats_configuration(std::size_t depth) const {
@@ -385,7 +416,13 @@ bool Recognizer::try_entries(std::size_t depth) {
     if (continuation != kNone) {
       const auto& members = lexicon_.alternations[static_cast<std::size_t>(continuation)].members;
       if (frame.member < members.size()) {
-        enter_member(depth, frame.entry, members[frame.member++]);
+        const SublexiconIndex member = members[frame.member++];
+        const NodeIndex root = lexicon_.sublexicons[static_cast<std::size_t>(member)].root;
+        if (root != kNone && leads_nowhere(root, frame.position, frame.state)) {
+          frame.continued = true;  // as if it had been entered and found nothing
+          continue;
+        }
+        enter_member(depth, frame.entry, member);
         return true;
       }
     } else if (frame.position == form_.size()) {
@@ -452,7 +489,11 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
   if (uses_moves_) {
     if (!frame.listed) {
       frame.listed = true;
-      frame.letters = trees_.letter_set(frame.node);
+      // The deletions, which come first, add nothing to the node's letters.
+      if (!frame.lettered) {
+        frame.letters = trees_.letter_set(frame.node);
+        frame.lettered = true;
+      }
       // An insertion needs no branch while nothing here went on.
       if (inserts && language_.null_symbol != 0 && !frame.continued) frame.letters.add(language_.null_symbol);
       // Most nodes have no branch for any pair of the class: then the
@@ -462,12 +503,33 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
         return false;
       }
       frame.moves = table_.moves(frame.state, pair_class);
-      if (!frame.letters.meets(table_.lexical_set(frame.moves))) frame.pair_slot = frame.moves.count;
+      const LetterSet& lexicals = table_.lexical_set(frame.moves);
+      frame.waiting = 0;
+      if (!frame.letters.meets(lexicals)) {
+        frame.pair_slot = frame.moves.count;
+      } else if (table_.has_letter_index(frame.moves)) {
+        frame.waiting = moves_for_letters(frame, lexicals);
+      }
+    }
+    if (table_.has_letter_index(frame.moves)) {
+      // The same moves in the same order as the loop below takes them.
+      while (frame.waiting != 0) {
+        const Move move = table_.move(frame.moves.begin + static_cast<std::uint32_t>(std::countr_zero(frame.waiting)));
+        frame.waiting &= frame.waiting - 1;
+        if (!branch_for(frame, move.pair, inserts, found.node)) continue;
+        if (leads_nowhere(found.node, frame.position + (inserts ? 1 : 0), move.next)) continue;
+        found.pair = move.pair;
+        found.state = move.next;
+        return true;
+      }
+      return false;
     }
     while (frame.pair_slot < frame.moves.count) {
       const Move move = table_.move(frame.moves.begin + frame.pair_slot++);
       const auto lexical = static_cast<unsigned char>(language_.feasible_lexical[static_cast<std::size_t>(move.pair)]);
       if (!frame.letters.has(lexical) || !branch_for(frame, move.pair, inserts, found.node)) continue;
+      // Only the surface pairs, the ones that may insert, use a character.
+      if (leads_nowhere(found.node, frame.position + (inserts ? 1 : 0), move.next)) continue;
       found.pair = move.pair;
       found.state = move.next;
       return true;
@@ -492,6 +554,19 @@ bool Recognizer::next_candidate(std::size_t depth, int pair_class, bool inserts,
     return true;
   }
   return false;
+}
+
+// The places in the frame's move list of the moves whose lexical character
+// is one of the frame's letters.
+std::uint64_t Recognizer::moves_for_letters(const Frame& frame, const LetterSet& lexicals) const {
+  std::uint64_t places = 0;
+  for (std::size_t w = 0; w < frame.letters.words.size(); ++w) {
+    for (std::uint64_t common = frame.letters.words[w] & lexicals.words[w]; common != 0; common &= common - 1) {
+      const auto c = static_cast<unsigned char>(64 * w + static_cast<std::size_t>(std::countr_zero(common)));
+      places |= table_.moves_with(frame.moves, c);
+    }
+  }
+  return places;
 }
 
 // Sets `node` to where `pair` leads from the frame's node and returns true,
@@ -551,7 +626,7 @@ bool Recognizer::try_null_entry(std::size_t depth) {
   Frame& frame = frames_[depth];
   frame.phase = Phase::Done;
   const NodeIndex next = trees_.child(frame.node, language_.null_symbol);
-  if (next == kNone) return false;
+  if (next == kNone || leads_nowhere(next, frame.position, frame.state)) return false;
   if (level_ >= 2) trace_accepting_null_entry(frame.sublexicon);
   frame.pending = Pending::NullEntry;
   push_child(frame.position, frame.lexical_length, next, frame.sublexicon, frame.state);

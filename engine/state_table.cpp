@@ -15,6 +15,7 @@ constexpr std::size_t kMaxTransitionEntries = std::size_t{8} << 20;  // 32 MiB
 constexpr std::size_t kMaxDeadSlots = std::size_t{1} << 20;          // 16 MiB
 constexpr std::size_t kMaxMoves = std::size_t{4} << 20;              // 32 MiB
 constexpr std::size_t kMaxMoveLists = std::size_t{1} << 20;          // 80 MiB with index and sets
+constexpr std::size_t kMaxLetterIndices = std::size_t{1} << 16;      // 16 MiB of slots
 
 std::uint64_t hash_vector(const RuleState* states, std::size_t count) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -74,6 +75,7 @@ void StateTable::prepare(const Language& language) {
 
 void StateTable::clear() {
   ++generation_;
+  initial_ = -1;
   vectors_.clear();
   hashes_.clear();
   slots_.assign(1024, -1);
@@ -84,6 +86,9 @@ void StateTable::clear() {
   move_sets_.clear();
   move_index_.assign(1024, MoveSlot{kNoKey, {}});
   move_lists_ = 0;
+  letter_slots_.clear();
+  letter_masks_begin_.clear();
+  letter_masks_.clear();
 }
 
 MoveList StateTable::add_moves(std::uint64_t key, StateId id, int pair_class) {
@@ -113,7 +118,27 @@ MoveList StateTable::fill_moves(StateId id, int pair_class) {
     lexical.add(static_cast<unsigned char>(language_->feasible_lexical[static_cast<std::size_t>(pair)]));
     ++list.count;
   }
+  if (list.count > kShortMoves && list.count <= 64 && letter_masks_begin_.size() < kMaxLetterIndices) {
+    index_by_letter(list);
+  }
   return list;
+}
+
+void StateTable::index_by_letter(MoveList& list) {
+  list.by_letter = static_cast<std::uint32_t>(letter_masks_begin_.size());
+  letter_masks_begin_.push_back(static_cast<std::uint32_t>(letter_masks_.size()));
+  const std::size_t slots = letter_slots_.size();
+  letter_slots_.resize(slots + 256, 0);
+  for (std::uint32_t k = 0; k < list.count; ++k) {
+    const Move& move = move_pool_[list.begin + k];
+    const auto c = static_cast<unsigned char>(language_->feasible_lexical[static_cast<std::size_t>(move.pair)]);
+    std::uint8_t& slot = letter_slots_[slots + c];
+    if (slot == 0) {
+      letter_masks_.push_back(0);
+      slot = static_cast<std::uint8_t>(letter_masks_.size() - letter_masks_begin_.back());
+    }
+    letter_masks_[letter_masks_begin_.back() + slot - 1u] |= std::uint64_t{1} << k;
+  }
 }
 
 void StateTable::grow_move_index() {

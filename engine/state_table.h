@@ -10,6 +10,7 @@
 
 #include "engine/automaton.h"
 #include "engine/live_states.h"
+#include "engine/lookahead.h"
 #include "lexicon/lexicon.h"
 #include "rules/language.h"
 
@@ -30,6 +31,8 @@ struct MoveList {
   std::uint32_t begin = 0;
   std::uint32_t count = 0;
   std::uint32_t lexical_set = 0;  // index of a LetterSet in the table
+  std::uint32_t by_letter = kNoLetterIndex;  // see StateTable::moves_with
+  static constexpr std::uint32_t kNoLetterIndex = UINT32_MAX;
 };
 
 // The pair classes move lists are kept for: the pairs with a given surface
@@ -47,6 +50,15 @@ class StateTable {
 
   // Returns the id of the vector `states` (rule_count entries), adding it.
   StateId intern(const RuleState* states);
+
+  // The id of the vector where every rule stands in state 1.
+  StateId initial() {
+    if (initial_ < 0) {
+      const std::vector<RuleState> ones(width_, RuleState{1});
+      initial_ = intern(ones.data());
+    }
+    return initial_;
+  }
 
   // The vector of `id`; valid until the next intern or step.
   const RuleState* states(StateId id) const {
@@ -88,6 +100,17 @@ class StateTable {
   }
   const Move& move(std::uint32_t index) const { return move_pool_[index]; }
   const LetterSet& lexical_set(const MoveList& list) const { return move_sets_[list.lexical_set]; }
+
+  // For a long list (more than kShortMoves and at most 64 moves, while the
+  // table has room for the index): the places in the list of the moves
+  // whose lexical character is `c`, one bit each. A search then finds the
+  // moves for a node's few letters without passing the others.
+  static constexpr std::uint32_t kShortMoves = 8;
+  bool has_letter_index(const MoveList& list) const { return list.by_letter != MoveList::kNoLetterIndex; }
+  std::uint64_t moves_with(const MoveList& list, unsigned char c) const {
+    const std::uint8_t slot = letter_slots_[static_cast<std::size_t>(list.by_letter) * 256 + c];
+    return slot == 0 ? 0 : letter_masks_[letter_masks_begin_[list.by_letter] + slot - 1u];
+  }
 
   // The lexical characters of all the pairs of a class, whatever the states.
   const LetterSet& class_letters(int pair_class) const {
@@ -140,9 +163,16 @@ class StateTable {
   std::vector<LetterSet> move_sets_;    // per list
   std::array<LetterSet, 512> class_letters_{};
   std::vector<MoveSlot> move_index_;    // open addressing by key
+  // The letter indices of long lists: 256 slots a list (0: no move, k: its
+  // mask is the k-th of the list's), and the masks.
+  void index_by_letter(MoveList& list);
+  std::vector<std::uint8_t> letter_slots_;
+  std::vector<std::uint32_t> letter_masks_begin_;
+  std::vector<std::uint64_t> letter_masks_;
   std::size_t move_lists_ = 0;
   long reports_ = 0;
   std::uint64_t generation_ = 0;
+  StateId initial_ = -1;
 };
 
 // Configurations of one search known to lead to no result, as (a, b) keys.
@@ -152,6 +182,7 @@ class DeadSet {
  public:
   void start_search();
   bool contains(std::uint64_t a, std::uint32_t b) const {
+    if (filled_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = hash(a, b) & mask; slots_[s].filled; s = (s + 1) & mask) {
       if (slots_[s].a == a && slots_[s].b == b) return true;
@@ -183,6 +214,7 @@ struct SearchContext {
   StateTable states;
   DeadSet dead;
   LiveStates live;
+  LexiconLookahead lookahead;
 };
 
 SearchContext& search_context();

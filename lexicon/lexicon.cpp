@@ -2,6 +2,7 @@
 #include "lexicon/lexicon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <utility>
 
@@ -159,6 +160,8 @@ void freeze_lexicon(Lexicon& lexicon) {
   }
   place_entries(lexicon, order, packed);
   lexicon.frozen = true;
+  static std::atomic<std::uint64_t> last_frozen_id{0};
+  lexicon.frozen_id = ++last_frozen_id;
   // The build tables are not needed any more.
   std::vector<LetterNode>().swap(lexicon.nodes);
   std::vector<NodeIndex>().swap(lexicon.child_pool);

@@ -172,6 +172,7 @@ struct Lexicon {
 
   // The trees once frozen; then Sublexicon::root indexes packed.nodes.
   bool frozen = false;
+  std::uint64_t frozen_id = 0;            // unique to each freeze: tables built from the trees key on it
   PackedTrees packed;
 
   // Name indices for loading large lexicons; they mirror the two tables.

@@ -110,10 +110,12 @@ std::vector<std::string> all_forms(const std::string& letters, std::size_t longe
   return forms;
 }
 
-// What one search gave: its results and how many WARNINGs 805 it wrote.
+// What one search gave: its results, how many WARNINGs 805 it wrote, and
+// how many ERRORs about the lexicon (802, 803).
 struct Outcome {
   std::vector<std::pair<std::string, std::string>> results;
   int loop_warnings = 0;
+  int lexicon_errors = 0;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -133,7 +135,9 @@ Outcome search(Direction direction, const std::string& form, const Language& lan
                                  : generate(form, language, limit, level);
   Outcome outcome;
   for (const Result& r : results) outcome.results.emplace_back(r.form, r.gloss);
-  outcome.loop_warnings = count_of(capture.take(), "WARNING 805");
+  const std::string screen = capture.take();
+  outcome.loop_warnings = count_of(screen, "WARNING 805");
+  outcome.lexicon_errors = count_of(screen, "ERROR 802") + count_of(screen, "ERROR 803");
   return outcome;
 }
 
@@ -502,6 +506,150 @@ TEST(FastPath, LiveStatesAgreeWithAWalkOverEachRule) {
   }
   EXPECT_GT(checked, 10000);
   EXPECT_GT(dead, 1000);
+}
+
+// Lexicons that branch where the form does not, with deleted characters at
+// the start of suffixes and at the end of the word, continuations into an
+// empty section (ERROR 803), and continuation loops in some grammars and not
+// in others: the untraced recognizer leaves the nodes that cannot use the
+// next character, and skips the repeat check where no loop can be.
+std::string random_lexicon_with_deletions(std::mt19937& random, bool loops) {
+  const std::vector<std::string> continuations{"#", "#", "One", "Two", "Both", "Gap"};
+  std::string text = "ALTERNATION One S1\nALTERNATION Two S2\nALTERNATION Both S1 S2\n";
+  text += "ALTERNATION Gap EMPTY\nALTERNATION End FINAL\n";
+  const std::vector<std::string> names{"INITIAL", "S1", "S2"};
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    text += "LEXICON " + names[n] + "\n";
+    for (int e = 0; e < 5; ++e) {
+      std::string form;
+      const int length = static_cast<int>(random() % 4);
+      for (int k = 0; k < length; ++k) form += "abca0"[random() % 5];
+      if (form.empty()) form = "0";
+      std::string next = continuations[random() % continuations.size()];
+      // Without loops a sublexicon goes on only into later ones.
+      if (!loops && ((n >= 1 && (next == "One" || next == "Both")) || (n == 2 && next == "Two"))) next = "End";
+      text += form + " " + next + " \"" + names[n] + std::to_string(e) + "\"\n";
+    }
+  }
+  text += "LEXICON FINAL\na #  \"-a\"\n0 #  \"-0\"\nLEXICON EMPTY\n";
+  return text + "END\n";
+}
+
+TEST(FastPath, RandomLexiconsWithDeletionsAgreeWithTheTracedSearch) {
+  // a may be deleted, never twice in a row (the traced search keeps no dead
+  // set, and runs of deletions around loops would make it slow); c may be b
+  // on the surface.
+  std::string rules = "ALPHABET a b c\nNULL 0\nANY @\nBOUNDARY #\n";
+  rules += "RULE \"Pairs\" 1 6\n    a b c a c #\n    a b c 0 b #\n 1: 1 1 1 1 1 1\n";
+  rules += "RULE \"One deletion\" 2 2\n    a @\n    0 @\n 1: 2 1\n 2: 0 1\n";
+  rules += "RULE \"b after a\" 2 3\n    a b @\n    a @ @\n 1: 2 1 1\n 2: 2 1 0\nEND\n";
+  std::mt19937 random(2026);
+  const std::vector<std::string> forms = all_forms("abc", 4);
+  int loaded = 0, cut = 0, found = 0, errors = 0;
+  for (int grammar = 0; grammar < 30; ++grammar) {
+    Sandbox sandbox;
+    sandbox.write("r.rul", rules);
+    sandbox.write("r.lex", random_lexicon_with_deletions(random, grammar % 2 == 0));
+    Language language;
+    StderrCapture capture;
+    const bool ok = load_rules(sandbox.path("r.rul").c_str(), language, ';') == 0 &&
+                    load_lexicon(sandbox.path("r.lex").c_str(), language, ';') == 0;
+    capture.take();
+    if (!ok) continue;
+    ++loaded;
+    for (const std::string& form : forms) {
+      for (const bool limit : {false, true}) {
+        const Outcome fast = search(Direction::Recognize, form, language, limit, 0);
+        ASSERT_EQ(search(Direction::Recognize, form, language, limit, 2), fast)
+            << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
+            << sandbox.read("r.lex");
+        cut += fast.loop_warnings;
+        found += !fast.results.empty();
+        errors += fast.lexicon_errors;
+      }
+    }
+  }
+  EXPECT_EQ(loaded, 30);
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(found, 0);
+  EXPECT_GT(errors, 0);
+}
+
+// A node that cannot use the next character may still be left only when no
+// loop below could be cut. From LOOP a NULL entry leads back to LOOP; from
+// DELETIONS a deleted c does, unless a rule forbids deleting c twice in a
+// row, which makes the loop one the search never goes round.
+TEST(FastPath, LeavesDeadNodesUnlessALoopBelowWouldBeCut) {
+  const std::string pairs =
+      "ALPHABET a b c\nNULL 0\nANY @\nBOUNDARY #\n"
+      "RULE \"Pairs\" 1 5\n    a b c c #\n    a b c 0 #\n 1: 1 1 1 1 1\n";
+  const std::string once = "RULE \"No c deleted twice\" 2 2\n    c @\n    0 @\n 1: 2 1\n 2: 0 1\n";
+  const char* const lexicon =
+      "ALTERNATION Loopy LOOP\nALTERNATION Deletions DELETIONS\n"
+      "LEXICON INITIAL\na  Loopy  \"A\"\nb  Deletions  \"B\"\n"
+      "LEXICON LOOP\n0  Loopy  \"L\"\nc  #  \"C\"\n"
+      "LEXICON DELETIONS\nc  Deletions  \"D\"\na  #  \"E\"\nEND\n";
+  struct Case {
+    const char* name;
+    std::string rules;
+    int loops_in_bb;  // WARNINGs 805 for the form "bb"
+  };
+  for (const Case& c : {Case{"free deletions", pairs + "END\n", 1}, Case{"one deletion", pairs + once + "END\n", 0}}) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    sandbox.write("l.rul", c.rules);
+    sandbox.write("l.lex", lexicon);
+    Language language;
+    StderrCapture capture;
+    ASSERT_EQ(load_rules(sandbox.path("l.rul").c_str(), language, ';'), 0);
+    ASSERT_EQ(load_lexicon(sandbox.path("l.lex").c_str(), language, ';'), 0);
+    capture.take();
+    EXPECT_EQ(search(Direction::Recognize, "ab", language, false, 0).loop_warnings, 1);
+    EXPECT_EQ(search(Direction::Recognize, "bb", language, false, 0).loop_warnings, c.loops_in_bb);
+    for (const std::string& form : all_forms("abc", 5)) {
+      for (const bool limit : {false, true}) {
+        ASSERT_EQ(search(Direction::Recognize, form, language, limit, 0),
+                  search(Direction::Recognize, form, language, limit, 2))
+            << "form \"" << form << "\" limit " << limit;
+      }
+    }
+  }
+}
+
+// With many pairs of one class (here twelve deleted letters) the untraced
+// search picks a node's candidates from an index by letter instead of
+// passing every pair; it must take the same ones in the same order.
+TEST(FastPath, ManyPairsOfAClassGiveTheSameCandidates) {
+  const std::string letters = "abcdefghijkl";
+  std::string top, bottom;
+  for (const char c : letters) {
+    top += std::string(" ") + c + " " + c;
+    bottom += std::string(" ") + c + " 0";
+  }
+  const std::string columns = std::to_string(2 * letters.size() + 1);
+  std::string ones;
+  for (std::size_t k = 0; k <= 2 * letters.size(); ++k) ones += " 1";
+  const std::string rules = "ALPHABET " + letters + " x\nNULL 0\nANY @\nBOUNDARY #\nRULE \"Pairs\" 1 " + columns +
+                            "\n   " + top + " #\n   " + bottom + " #\n 1:" + ones + "\n" +
+                            "RULE \"No two deleted\" 2 3\n    @ @ #\n    0 @ #\n 1: 2 1 1\n 2: 0 1 1\nEND\n";
+  const char* const lexicon =
+      "ALTERNATION Suffix SUFFIX\nLEXICON INITIAL\nab  Suffix  \"AB\"\nlak  Suffix  \"LAK\"\n"
+      "bel  #  \"BEL\"\nLEXICON SUFFIX\nka  #  \"-KA\"\nlb  #  \"-LB\"\nag  #  \"-AG\"\n0  #  \"-0\"\nEND\n";
+  Sandbox sandbox;
+  sandbox.write("m.rul", rules);
+  sandbox.write("m.lex", lexicon);
+  Language language;
+  StderrCapture capture;
+  ASSERT_EQ(load_rules(sandbox.path("m.rul").c_str(), language, ';'), 0) << capture.take();
+  ASSERT_EQ(load_lexicon(sandbox.path("m.lex").c_str(), language, ';'), 0) << capture.take();
+  capture.take();
+  int found = 0;
+  for (const std::string& form : all_forms("abkl", 4)) {
+    const Outcome fast = search(Direction::Recognize, form, language, false, 0);
+    ASSERT_EQ(search(Direction::Recognize, form, language, false, 2), fast) << "form \"" << form << "\"";
+    found += static_cast<int>(fast.results.size());
+  }
+  EXPECT_GT(found, 10);
 }
 
 // Each thread keeps its own tables, so threads searching the same language
