@@ -90,14 +90,18 @@ void print_result_list(const ResultList& results, FILE* stream) {
     write_to(stream, "  *** NONE ***\n\n");
     return;
   }
+  // One write for the list: a FILE command writes one for each form.
+  thread_local std::string text;
+  text.clear();
   for (const Result& result : results) {
-    write_to(stream, "  ");
-    write_to(stream, result.form);
-    write_to(stream, "     ");
-    write_to(stream, result.gloss);
-    write_to(stream, "\n");
+    text.append("  ");
+    text.append(result.form);
+    text.append("     ");
+    text.append(result.gloss);
+    text.push_back('\n');
   }
-  write_to(stream, "\n");
+  text.push_back('\n');
+  write_to(stream, text);
 }
 
 }  // namespace veldarin
