@@ -28,6 +28,10 @@
 namespace veldarin {
 namespace {
 
+// Most words have a few analyses: room for them from the start saves the
+// list's first growths.
+constexpr std::size_t kResultsReserved = 8;
+
 // Where a frame stands in its walk: the entries of its node, then the
 // deletions, the pairs of the next surface character and a NULL entry.
 enum class Phase : std::uint8_t { Start, Entries, Deletions, SurfacePairs, NullEntry, Done };
@@ -250,6 +254,7 @@ ResultList Recognizer::run() {
     initial = next;
   }
   if (level_ >= 1) trace_entering(lexicon_.initial);
+  results_.reserve(kResultsReserved);
   lexical_.assign(255, '\0');
   gloss_.clear();
   search(lexicon_.initial, initial);
