@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -126,6 +127,20 @@ int count_of(const std::string& text, const std::string& part) {
 }
 
 enum class Direction { Recognize, Generate };
+
+// Writes the two files into `sandbox` and loads them into `language`
+// quietly; returns what the loads wrote when one failed, or nothing.
+std::optional<std::string> load_grammar(Sandbox& sandbox, const std::string& rules, const std::string& lexicon,
+                                        Language& language) {
+  sandbox.write("g.rul", rules);
+  sandbox.write("g.lex", lexicon);
+  StderrCapture capture;
+  const bool loaded = load_rules(sandbox.path("g.rul").c_str(), language, ';') == 0 &&
+                      load_lexicon(sandbox.path("g.lex").c_str(), language, ';') == 0;
+  std::string screen = capture.take();
+  if (loaded) return std::nullopt;
+  return screen;
+}
 
 Outcome search(Direction direction, const std::string& form, const Language& language, bool limit,
                int level) {
@@ -357,14 +372,8 @@ TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
   int loaded = 0, cut = 0, found = 0;
   for (int grammar = 0; grammar < 30; ++grammar) {
     Sandbox sandbox;
-    sandbox.write("r.rul", random_rules(random));
-    sandbox.write("r.lex", random_lexicon(random));
     Language language;
-    StderrCapture capture;
-    const bool ok = load_rules(sandbox.path("r.rul").c_str(), language, ';') == 0 &&
-                    load_lexicon(sandbox.path("r.lex").c_str(), language, ';') == 0;
-    capture.take();
-    if (!ok) continue;
+    if (load_grammar(sandbox, random_rules(random), random_lexicon(random), language)) continue;
     ++loaded;
     for (const Direction direction : {Direction::Recognize, Direction::Generate}) {
       for (const std::string& form : forms) {
@@ -372,7 +381,7 @@ TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
           const Outcome fast = search(direction, form, language, limit, 0);
           ASSERT_EQ(search(direction, form, language, limit, 2), fast)
               << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
-              << sandbox.read("r.rul") << sandbox.read("r.lex");
+              << sandbox.read("g.rul") << sandbox.read("g.lex");
           if (direction == Direction::Generate) {
             const WithoutPruning unpruned;
             ASSERT_EQ(search(direction, form, language, limit, 0), fast)
@@ -548,21 +557,15 @@ TEST(FastPath, RandomLexiconsWithDeletionsAgreeWithTheTracedSearch) {
   int loaded = 0, cut = 0, found = 0, errors = 0;
   for (int grammar = 0; grammar < 30; ++grammar) {
     Sandbox sandbox;
-    sandbox.write("r.rul", rules);
-    sandbox.write("r.lex", random_lexicon_with_deletions(random, grammar % 2 == 0));
     Language language;
-    StderrCapture capture;
-    const bool ok = load_rules(sandbox.path("r.rul").c_str(), language, ';') == 0 &&
-                    load_lexicon(sandbox.path("r.lex").c_str(), language, ';') == 0;
-    capture.take();
-    if (!ok) continue;
+    if (load_grammar(sandbox, rules, random_lexicon_with_deletions(random, grammar % 2 == 0), language)) continue;
     ++loaded;
     for (const std::string& form : forms) {
       for (const bool limit : {false, true}) {
         const Outcome fast = search(Direction::Recognize, form, language, limit, 0);
         ASSERT_EQ(search(Direction::Recognize, form, language, limit, 2), fast)
             << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
-            << sandbox.read("r.lex");
+            << sandbox.read("g.lex");
         cut += fast.loop_warnings;
         found += !fast.results.empty();
         errors += fast.lexicon_errors;
@@ -597,13 +600,8 @@ TEST(FastPath, LeavesDeadNodesUnlessALoopBelowWouldBeCut) {
   for (const Case& c : {Case{"free deletions", pairs + "END\n", 1}, Case{"one deletion", pairs + once + "END\n", 0}}) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
-    sandbox.write("l.rul", c.rules);
-    sandbox.write("l.lex", lexicon);
     Language language;
-    StderrCapture capture;
-    ASSERT_EQ(load_rules(sandbox.path("l.rul").c_str(), language, ';'), 0);
-    ASSERT_EQ(load_lexicon(sandbox.path("l.lex").c_str(), language, ';'), 0);
-    capture.take();
+    ASSERT_EQ(load_grammar(sandbox, c.rules, lexicon, language), std::nullopt);
     EXPECT_EQ(search(Direction::Recognize, "ab", language, false, 0).loop_warnings, 1);
     EXPECT_EQ(search(Direction::Recognize, "bb", language, false, 0).loop_warnings, c.loops_in_bb);
     for (const std::string& form : all_forms("abc", 5)) {
@@ -636,13 +634,8 @@ TEST(FastPath, ManyPairsOfAClassGiveTheSameCandidates) {
       "ALTERNATION Suffix SUFFIX\nLEXICON INITIAL\nab  Suffix  \"AB\"\nlak  Suffix  \"LAK\"\n"
       "bel  #  \"BEL\"\nLEXICON SUFFIX\nka  #  \"-KA\"\nlb  #  \"-LB\"\nag  #  \"-AG\"\n0  #  \"-0\"\nEND\n";
   Sandbox sandbox;
-  sandbox.write("m.rul", rules);
-  sandbox.write("m.lex", lexicon);
   Language language;
-  StderrCapture capture;
-  ASSERT_EQ(load_rules(sandbox.path("m.rul").c_str(), language, ';'), 0) << capture.take();
-  ASSERT_EQ(load_lexicon(sandbox.path("m.lex").c_str(), language, ';'), 0) << capture.take();
-  capture.take();
+  ASSERT_EQ(load_grammar(sandbox, rules, lexicon, language), std::nullopt);
   int found = 0;
   for (const std::string& form : all_forms("abkl", 4)) {
     const Outcome fast = search(Direction::Recognize, form, language, false, 0);
