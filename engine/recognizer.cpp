@@ -18,7 +18,6 @@
 
 #include "engine/automaton.h"
 #include "engine/lookahead.h"
-#include "engine/known_dead.h"
 #include "engine/loop_finder.h"
 #include "engine/state_table.h"
 #include "lexicon/lexicon.h"
@@ -84,8 +83,6 @@ struct SearchBuffers {
   std::string gloss;              // the glosses of the entries passed, run together
   std::string line;               // the trace line being built
   LoopFinder loops;               // kept from search to search while its tables stand
-  KnownDead dead;                 // the same
-  std::vector<std::uint32_t> suffix_ids;  // of the form being searched
 };
 
 // Returns this thread's buffers; the search never runs inside itself.
@@ -106,16 +103,14 @@ class Recognizer {
         level_(tracing_level),
         rule_count_(static_cast<std::size_t>(language.rule_count())),
         table_(context.states),
-        known_dead_(buffers.dead),
-        dead_(buffers.dead.set()),
+        dead_(context.dead),
         lookahead_(context.lookahead),
         frames_(buffers.frames),
         path_buckets_(buffers.path_buckets),
         lexical_(buffers.lexical),
         gloss_(buffers.gloss),
         line_(buffers.line),
-        loops_(buffers.loops),
-        suffix_ids_(buffers.suffix_ids) {}
+        loops_(buffers.loops) {}
 
   ResultList run();
 
@@ -174,8 +169,8 @@ class Recognizer {
     return dead_.contains(dead_key(frame), static_cast<std::uint32_t>(frame.state));
   }
   void file_if_dead(const Frame& frame);
-  std::uint64_t dead_key(const Frame& frame) const {
-    return std::uint64_t{suffix_ids_[frame.position]} << 32 | static_cast<std::uint32_t>(frame.node);
+  static std::uint64_t dead_key(const Frame& frame) {
+    return static_cast<std::uint64_t>(frame.position) << 32 | static_cast<std::uint32_t>(frame.node);
   }
 
   // Buffers and state vectors.
@@ -215,7 +210,6 @@ class Recognizer {
   const int level_;
   const std::size_t rule_count_;
   StateTable& table_;
-  KnownDead& known_dead_;
   DeadSet& dead_;
   LexiconLookahead& lookahead_;
 
@@ -227,7 +221,6 @@ class Recognizer {
   std::string& gloss_;              // the glosses of the entries passed, run together
   std::string& line_;               // the trace line being built
   LoopFinder& loops_;
-  std::vector<std::uint32_t>& suffix_ids_;
   long loop_cuts_ = 0;             // paths cut where they came back to a configuration
   long reports_ = 0;               // ERRORs 802 and 803 reported by the search
   // Steps come from move lists, which hold the accepted pairs alone, unless
@@ -242,15 +235,12 @@ class Recognizer {
 ResultList Recognizer::run() {
   if (!check_form(form_, language_)) return {};
   table_.prepare(language_);
+  dead_.start_search();
   uses_moves_ = level_ < 2 && table_.has_moves();
   looks_ahead_ = level_ == 0 && uses_moves_;
   if (looks_ahead_) {
     lookahead_.prepare(language_, lexicon_);
     loops_.prepare(language_, lexicon_, table_);
-  }
-  if (uses_dead_set()) {
-    known_dead_.prepare(language_, lexicon_, table_);
-    known_dead_.number_suffixes(form_, suffix_ids_);
   }
   StateId initial = table_.initial();
   if (language_.boundary_pair >= 0) {
@@ -295,11 +285,9 @@ void Recognizer::search(SublexiconIndex start, StateId state) {
 }
 
 // Files a finished frame that found nothing, cut no loop and reported
-// nothing as dead, so that a later frame with the same rest of the form,
-// node and rule states (the frame's whole input: a frame starts with nothing
-// continued, and the form before its position plays no part below it) is
-// dropped, in this search or a later one while the tables stand
-// (KnownDead). That is sound for the same reason as in the
+// nothing as dead, so that a later frame at the same surface position, node
+// and rule states (the frame's whole input: a frame starts with nothing
+// continued) is dropped. That is sound for the same reason as in the
 // generator: by induction on the order of filing, everything reachable from
 // a dead configuration holds no result, no loop and no report. The frame
 // followed every step to its end, or up to a configuration filed before; a
@@ -311,12 +299,8 @@ void Recognizer::search(SublexiconIndex start, StateId state) {
 // LIMIT stops only at a result; a NULL entry, a continuation into another
 // sublexicon and a BOUNDARY entry (which needs the whole input used) are
 // steps like any other from the frame's configuration; WARNING 805 comes from
-// the cuts, which start_frame tests before this set. The result bound stops
-// a search at a result, when every open frame lies on its path and has
-// counted it, so no frame cut short by the bound is filed.
-// Only a search that traces nothing uses it, since a skipped subtree writes
-// no trace lines; the same search also runs with or without LIMIT, which
-// changes nothing where there is no result.
+// the cuts, which start_frame tests before this set. Only a search that
+// traces nothing uses it, since a skipped subtree writes no trace lines.
 void Recognizer::file_if_dead(const Frame& frame) {
   if (!uses_dead_set() || frame.count != 0 || disturbances() != frame.disturbances_before) return;
   dead_.insert(dead_key(frame), static_cast<std::uint32_t>(frame.state));

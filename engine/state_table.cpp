@@ -229,8 +229,6 @@ void DeadSet::start_search() {
   filled_.clear();
 }
 
-bool DeadSet::full() const { return slots_.size() >= kMaxDeadSlots && 2 * (filled_.size() + 1) > slots_.size(); }
-
 void DeadSet::insert(std::uint64_t a, std::uint32_t b) {
   if (2 * (filled_.size() + 1) > slots_.size()) {
     if (slots_.size() >= kMaxDeadSlots) return;

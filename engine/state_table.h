@@ -190,8 +190,6 @@ class DeadSet {
     return false;
   }
   void insert(std::uint64_t a, std::uint32_t b);
-  // True once it has stopped growing.
-  bool full() const;
 
  private:
   struct Slot {

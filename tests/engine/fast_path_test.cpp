@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/automaton.h"
 #include "engine/generator.h"
 #include "engine/live_states.h"
 #include "engine/recognizer.h"
@@ -644,26 +643,6 @@ TEST(FastPath, ManyPairsOfAClassGiveTheSameCandidates) {
     found += static_cast<int>(fast.results.size());
   }
   EXPECT_GT(found, 10);
-}
-
-// The untraced recognizer keeps dead configurations from word to word,
-// keyed by the rest of the form. A search stopped by the result bound ends
-// its frames without looking further, so they must not count as dead: the
-// same words searched afterwards under the usual bound find everything.
-TEST_F(FastPathTest, SearchesStoppedByTheResultBoundLeaveNothingDead) {
-  const std::vector<std::string> words = all_forms("abe", 5);
-  std::vector<Outcome> expected;
-  for (const std::string& word : words) expected.push_back(search(Direction::Recognize, word, language_, false, 2));
-  set_result_bound(1);
-  for (const std::string& word : words) search(Direction::Recognize, word, language_, false, 0);
-  set_result_bound(kDefaultResultBound);
-  int found = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const Outcome outcome = search(Direction::Recognize, words[i], language_, false, 0);
-    EXPECT_EQ(outcome, expected[i]) << words[i];
-    found += outcome.results.size() > 1;
-  }
-  EXPECT_GT(found, 0);
 }
 
 // Each thread keeps its own tables, so threads searching the same language
