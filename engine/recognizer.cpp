@@ -124,7 +124,7 @@ class Recognizer {
   bool try_surface_pairs(std::size_t depth);
   bool try_null_entry(std::size_t depth);
   void child_returned(std::size_t depth, const Frame& child);
-  void enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member);
+  void enter_member(std::size_t depth, std::uint32_t entry, PackedMember member);
   void end_word(std::size_t depth, std::uint32_t entry);
   bool next_candidate(std::size_t depth, int pair_class, bool inserts, Candidate& found);
   // True when the search, untraced, need not enter `node` at `position`
@@ -419,11 +419,11 @@ bool Recognizer::try_entries(std::size_t depth) {
   while (frame.entry != frame.entry_end) {
     const AlternationIndex continuation = trees_.entries[frame.entry].continuation;
     if (continuation != kNone) {
-      const auto& members = lexicon_.alternations[static_cast<std::size_t>(continuation)].members;
-      if (frame.member < members.size()) {
-        const SublexiconIndex member = members[frame.member++];
-        const NodeIndex root = lexicon_.sublexicons[static_cast<std::size_t>(member)].root;
-        if (root != kNone && leads_nowhere(root, frame.position, frame.state)) {
+      const std::uint32_t next = trees_.members_begin(continuation) + frame.member;
+      if (next < trees_.members_end(continuation)) {
+        const PackedMember member = trees_.members[next];
+        ++frame.member;
+        if (member.root != kNone && leads_nowhere(member.root, frame.position, frame.state)) {
           frame.continued = true;  // as if it had been entered and found nothing
           continue;
         }
@@ -444,14 +444,13 @@ bool Recognizer::try_entries(std::size_t depth) {
   return false;
 }
 
-void Recognizer::enter_member(std::size_t depth, std::uint32_t entry, SublexiconIndex member) {
+void Recognizer::enter_member(std::size_t depth, std::uint32_t entry, PackedMember member) {
   Frame& frame = frames_[depth];
   frame.continued = true;
-  if (level_ >= 1) trace_entering(member);
+  if (level_ >= 1) trace_entering(member.sublexicon);
   gloss_.append(trees_.gloss(entry));
   frame.pending = Pending::Member;
-  push_child(frame.position, frame.lexical_length,
-             lexicon_.sublexicons[static_cast<std::size_t>(member)].root, member, frame.state);
+  push_child(frame.position, frame.lexical_length, member.root, member.sublexicon, frame.state);
 }
 
 // Ends the word at a BOUNDARY entry: the final BOUNDARY pair, then the test

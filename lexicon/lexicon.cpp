@@ -120,6 +120,20 @@ void place_entries(const Lexicon& lexicon, const std::vector<NodeIndex>& order,
   packed.entries.push_back(PackedEntry{kNone, static_cast<std::uint32_t>(packed.glosses.size())});
 }
 
+// Lays out the members of the alternations with their roots, which are
+// final once the trees are placed.
+void place_members(const Lexicon& lexicon, PackedTrees& packed) {
+  packed.member_begin.reserve(lexicon.alternations.size() + 1);
+  for (const Alternation& alternation : lexicon.alternations) {
+    packed.member_begin.push_back(static_cast<std::uint32_t>(packed.members.size()));
+    for (const SublexiconIndex member : alternation.members) {
+      const NodeIndex root = member == kNone ? kNone : lexicon.sublexicons[static_cast<std::size_t>(member)].root;
+      packed.members.push_back(PackedMember{member, root});
+    }
+  }
+  packed.member_begin.push_back(static_cast<std::uint32_t>(packed.members.size()));
+}
+
 }  // namespace
 
 NodeView Lexicon::node(NodeIndex index) const {
@@ -159,6 +173,7 @@ void freeze_lexicon(Lexicon& lexicon) {
     }
   }
   place_entries(lexicon, order, packed);
+  place_members(lexicon, packed);
   lexicon.frozen = true;
   static std::atomic<std::uint64_t> last_frozen_id{0};
   lexicon.frozen_id = ++last_frozen_id;

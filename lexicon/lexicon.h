@@ -101,6 +101,13 @@ struct PackedEntry {
   std::uint32_t gloss_begin = 0;          // into PackedTrees::glosses
 };
 
+// A member of an alternation as the walk needs it: the sublexicon and the
+// root of its tree (kNone when the sublexicon has no entries).
+struct PackedMember {
+  SublexiconIndex sublexicon = kNone;
+  NodeIndex root = kNone;
+};
+
 // Every letter tree of a loaded lexicon in three flat arrays. Each tree's
 // nodes are laid out so that a node's children are adjacent, and a node's
 // entries are adjacent in file order; both end with a sentinel record.
@@ -111,6 +118,10 @@ struct PackedTrees {
   std::vector<PackedEntry> entries;    // node by node, then a sentinel
   std::vector<EntryIndex> entry_ids;   // packed entry -> its LexicalEntry
   std::string glosses;                 // the entries' glosses run together
+  // The members of every alternation, alternation by alternation: those of
+  // alternation a are members[member_begin[a]] up to members[member_begin[a + 1]].
+  std::vector<PackedMember> members;
+  std::vector<std::uint32_t> member_begin;
 
   // Returns the child of `node` reached by `c`, or kNone; never for NUL.
   // O(number of children), a plain loop over at most 256 bytes.
@@ -138,6 +149,12 @@ struct PackedTrees {
   }
   std::uint32_t entries_end(NodeIndex node) const {
     return nodes[static_cast<std::size_t>(node) + 1].first_entry;
+  }
+  std::uint32_t members_begin(AlternationIndex alternation) const {
+    return member_begin[static_cast<std::size_t>(alternation)];
+  }
+  std::uint32_t members_end(AlternationIndex alternation) const {
+    return member_begin[static_cast<std::size_t>(alternation) + 1];
   }
   std::string_view gloss(std::uint32_t entry) const {
     return std::string_view(glosses).substr(entries[entry].gloss_begin,
