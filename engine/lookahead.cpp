@@ -132,7 +132,7 @@ void LexiconLookahead::find_local_facts(const Language& language, const Lexicon&
 
 // Gives every node the union of the facts of its whole reach: the strongly
 // connected components of the edges, each finished after every component
-// it reaches (Tarjan's order), so a component joins finished facts only.
+// it reaches, found in one depth-first walk: a component joins finished facts only.
 void LexiconLookahead::join_components() {
   const std::size_t node_count = facts_.size();
   constexpr std::uint32_t kUnseen = UINT32_MAX;
