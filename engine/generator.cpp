@@ -159,22 +159,17 @@ class GeneratorSearch {
   };
 
   // What a thread's searches keep from one to the next: the live move
-  // lists, the buffers of the path, and the id of the vector of initial
-  // states with the table generation it belongs to (0: none, since a
-  // prepared table's generation is at least 1).
+  // lists and the buffers of the path.
   struct Kept {
     LiveMoves live_moves;
     std::vector<Level> levels;
     std::string output;
-    std::uint64_t initial_generation = 0;
-    StateId initial = 0;
   };
   static Kept& kept() {
     thread_local Kept kept;
     return kept;
   }
 
-  StateId initial_states();
   void generate_search();
   bool offer_next(Level& level, int pair_class, std::size_t child_position);
   void offer(int pair, std::size_t child_position);
@@ -230,7 +225,7 @@ ResultList GeneratorSearch::run() {
   levels_.reserve(form_.size() + 2);
   output_.reserve(std::max<std::size_t>(255, form_.size() + 2));
 
-  StateId initial = initial_states();
+  StateId initial = table_.initial();
   const int boundary = language_.boundary_pair;
   trace_.start(boundary, table_.states(initial));
   if (boundary >= 0) {
@@ -247,15 +242,6 @@ ResultList GeneratorSearch::run() {
 }
 
 // The id of the vector where every rule stands in its state 1.
-StateId GeneratorSearch::initial_states() {
-  if (kept_.initial_generation != table_.generation()) {
-    const std::vector<RuleState> ones(static_cast<std::size_t>(std::max(language_.rule_count(), 1)), 1);
-    kept_.initial = table_.intern(ones.data());
-    kept_.initial_generation = table_.generation();
-  }
-  return kept_.initial;
-}
-
 // Each turn offers one pair from the deepest level, or ends that level when
 // its pairs are used up: at every position the insertions come first, then
 // either the end of the word or the pairs of the next lexical character.
