@@ -32,8 +32,8 @@
 #include "engine/lookahead.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <map>
 #include <utility>
 
@@ -106,8 +106,8 @@ void LexiconLookahead::find_local_facts(const Language& language, const Lexicon&
         facts.ends = true;
         continue;
       }
-      for (const SublexiconIndex member : lexicon.alternations[static_cast<std::size_t>(continuation)].members) {
-        const NodeIndex root = member == kNone ? kNone : lexicon.sublexicons[static_cast<std::size_t>(member)].root;
+      for (std::uint32_t m = trees.members_begin(continuation); m != trees.members_end(continuation); ++m) {
+        const NodeIndex root = trees.members[m].root;
         if (root == kNone) {
           facts.errors = true;
         } else {

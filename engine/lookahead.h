@@ -1,6 +1,7 @@
-// For each node of the lexicon's letter trees, the surface characters that
-// can come next on some way on from it, whatever the rule states: what lets
-// the untraced recognizer leave a node that cannot use the next character.
+// For each node of the lexicon's letter trees, the surface characters (and
+// pairs of them) that may come next on some way from it, whatever the rule
+// states: what lets the untraced recognizer leave a node that cannot use
+// the next characters of the form.
 #pragma once
 
 #include <array>

@@ -66,10 +66,8 @@ void LoopFinder::enter(NodeIndex node, StateId state, StateTable& table) {
   for (std::uint32_t e = trees.entries_begin(node); e != trees.entries_end(node); ++e) {
     const AlternationIndex continuation = trees.entries[e].continuation;
     if (continuation == kNone) continue;
-    for (const SublexiconIndex member : lexicon.alternations[static_cast<std::size_t>(continuation)].members) {
-      if (member == kNone) continue;
-      const NodeIndex root = lexicon.sublexicons[static_cast<std::size_t>(member)].root;
-      if (root != kNone) add_successor(root, state);
+    for (std::uint32_t m = trees.members_begin(continuation); m != trees.members_end(continuation); ++m) {
+      if (trees.members[m].root != kNone) add_successor(trees.members[m].root, state);
     }
   }
   const unsigned char null = language.null_symbol;
