@@ -76,24 +76,22 @@ void LexiconLookahead::find_local_facts(const Language& language, const Lexicon&
   const PackedTrees& trees = lexicon.packed;
   const std::size_t node_count = trees.nodes.size() - 1;  // without the sentinel
   const unsigned char null = language.null_symbol;
-  std::array<LetterSet, 256>& surfaces_of = surfaces_of_;
-  surfaces_of.fill(LetterSet{});
+  surfaces_of_.fill(LetterSet{});
+  inserted_ = LetterSet{};
   LetterSet deleted;
-  LetterSet& inserted = inserted_;
-  inserted = LetterSet{};
   for (std::size_t pair = 0; pair < language.feasible_lexical.size(); ++pair) {
     const auto lexical = static_cast<unsigned char>(language.feasible_lexical[pair]);
     const auto surface = static_cast<unsigned char>(language.feasible_surface[pair]);
     if (language.is_null(surface)) {
       deleted.add(lexical);
     } else if (language.is_null(lexical)) {
-      inserted.add(surface);
+      inserted_.add(surface);
     } else {
-      surfaces_of[lexical].add(surface);
+      surfaces_of_[lexical].add(surface);
     }
   }
   facts_.assign(node_count, Facts{});
-  own_.assign(node_count, inserted);
+  own_.assign(node_count, inserted_);
   edge_begin_.assign(node_count + 1, 0);
   edges_.clear();
   for (std::size_t node = 0; node < node_count; ++node) {
@@ -123,7 +121,7 @@ void LexiconLookahead::find_local_facts(const Language& language, const Lexicon&
         edges_.push_back(child);  // a NULL entry
         continue;
       }
-      for (std::size_t w = 0; w < 4; ++w) own_[node].words[w] |= surfaces_of[letter].words[w];
+      own_[node].join(surfaces_of_[letter]);
       if (deleted.has(letter)) edges_.push_back(child);
     }
   }
@@ -194,7 +192,7 @@ void LexiconLookahead::join_components() {
       bool reaches_loop = false;
       for (const NodeIndex m : members) {
         const auto i = static_cast<std::size_t>(m);
-        for (std::size_t w = 0; w < 4; ++w) surface.words[w] |= own_[i].words[w];
+        surface.join(own_[i]);
         ends = ends || facts_[i].ends;
         errors = errors || facts_[i].errors;
         for (std::uint32_t e = edge_begin_[i]; e < edge_begin_[i + 1]; ++e) {
@@ -204,7 +202,7 @@ void LexiconLookahead::join_components() {
             continue;
           }
           const Facts& later = facts_[to];
-          for (std::size_t w = 0; w < 4; ++w) surface.words[w] |= sets_[later.surface].words[w];
+          surface.join(sets_[later.surface]);
           ends = ends || later.ends;
           errors = errors || later.errors;
           reaches_loop = reaches_loop || later.reaches_loop;

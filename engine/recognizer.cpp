@@ -42,7 +42,7 @@ enum class Pending : std::uint8_t { None, Member, Deletion, SurfacePair, NullEnt
 struct Frame {
   // Laid out large members first, so that a frame, which is built at every
   // step, packs without holes.
-  LetterSet letters;               // the node's letters, once `listed`
+  LetterSet letters;               // the node's letters, once `lettered`
   std::uint64_t waiting = 0;       // places of the moves still to try, in a list with a letter index
   std::size_t position = 0;        // index of the next surface character
   std::size_t lexical_length = 0;  // characters of the lexical form so far

@@ -73,6 +73,9 @@ struct LetterSet {
   std::array<std::uint64_t, 4> words{};
 
   void add(unsigned char c) { words[c >> 6] |= std::uint64_t{1} << (c & 63); }
+  void join(const LetterSet& other) {
+    for (std::size_t w = 0; w < words.size(); ++w) words[w] |= other.words[w];
+  }
   bool has(unsigned char c) const { return (words[c >> 6] >> (c & 63) & 1) != 0; }
   bool meets(const LetterSet& other) const {
     return ((words[0] & other.words[0]) | (words[1] & other.words[1]) | (words[2] & other.words[2]) |
