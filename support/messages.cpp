@@ -82,6 +82,8 @@ constexpr MessageRecord kCatalogue[] = {
     {242, MessageKind::Warning, "RULE %d (%s) - %s:%s not specified by any column"},
     {243, MessageKind::Error, "Rule number %d, column %d pairs two NULL symbols: %s:%s"},
     {244, MessageKind::Error, "Too many different characters in the rules file"},
+    {245, MessageKind::Warning, "Symbol is already declared: %s"},
+    {246, MessageKind::Error, "A rules file that declares SYMBOLS must be UTF-8"},
     // Lexicon file reader.
     {300, MessageKind::Error, "Lexicon file could not be opened: %s"},
     {301, MessageKind::Error, "No data in lexicon file %s"},
