@@ -7,31 +7,10 @@
 #include <string>
 
 #include "tests/transcripts/lexicon_transcript.h"
+#include "tests/transcripts/symbols_language.h"
 
 namespace veldarin::testing::lexicon_session {
 namespace {
-
-// The archiphoneme {A} is a after a back vowel and e after a front one; the
-// suffix boundary > and the clitic boundary >> are not written, so >>> is
-// >> followed by >. The semicolon is a character of its own.
-const char* const kRules =
-    "; symbols of several characters\n"
-    "SYMBOLS {A} > >> %;\n"
-    "ALPHABET a e i k t l r p {A} > >> %;\n"
-    "NULL 0\n"
-    "ANY @\n"
-    "BOUNDARY #\n"
-    "SUBSET Front e i\n"
-    "RULE \"pairs\" 1 13\n"
-    " a e i k t l r p {A} {A} > >> %;\n"
-    " a e i k t l r p a   e   0 0  %;\n"
-    " 1: 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
-    "RULE \"{A} harmony\" 2 5\n"
-    " Front a {A} {A} @\n"
-    " @     @ a   e   @\n"
-    " 1: 2 1 1 0 1\n"
-    " 2: 2 1 0 2 2\n"
-    "END\n";
 
 const char* const kLexicon =
     "ALTERNATION Noun PL CASE\n"
@@ -56,7 +35,7 @@ const char* const kStartup =
 class Symbols : public ::testing::Test {
  protected:
   Symbols() {
-    box_.write("sym.rul", kRules);
+    box_.write("sym.rul", kSymbolRules);
     box_.write("sym.lex", kLexicon);
   }
   Sandbox box_;
@@ -222,7 +201,7 @@ TEST(SymbolErrors, MessagesNameTheSymbolsAsWritten) {
 
 TEST(SymbolErrors, LexiconFormsUseTheSymbolsOfTheRules) {
   Sandbox box;
-  box.write("sym.rul", kRules);
+  box.write("sym.rul", kSymbolRules);
   box.write("bad.lex", "LEXICON INITIAL\nkit{B} # \"x\"\n");
   expect_session(box, {"-r", "sym", "-l", "bad"},
                  "VELDARIN>LOAD RULES sym.rul\nRules being loaded from sym.rul\n"
