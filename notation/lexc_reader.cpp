@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -390,7 +391,11 @@ bool LexcReader::lower_side(const std::vector<std::string>& symbols, long line, 
 }
 
 // True when the first word of `file`, comments aside, is Multichar_Symbols.
+// Only a regular file is looked into: a pipe would lose what is read, and a
+// device may never end.
 bool begins_like_lexc(const char* file_name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file_name, error)) return false;
   FileHandle file(open_input_file(file_name));
   if (!file) return false;
   long line_counter = 0;

@@ -1,0 +1,84 @@
+// The whole Kyrgyz lexicon in lexc, from the shared bench folder beside the
+// source tree (or VELDARIN_BENCH_DIR): it loads with one warning, for its
+// regular-expression entry, and its entries are found. The rules are made
+// here from the lexicon itself: every character of the file and every
+// archiphoneme written in braces or brackets is a letter written as itself,
+// so that a word whose lexical form is its surface form is recognized.
+// Skipped when the folder is not there, since the grammar is not part of
+// the project.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/harness/transcript.h"
+#include "tests/transcripts/bench_folder.h"
+
+namespace veldarin::testing {
+namespace {
+
+// The symbols of Multichar_Symbols written {X} or [X] (archiphonemes and
+// boundary marks of the lexical forms), with their escapes.
+std::vector<std::string> bracketed_symbols(const std::string& lexc) {
+  std::vector<std::string> symbols;
+  const std::size_t begin = lexc.find("Multichar_Symbols");
+  const std::size_t end = lexc.find("\nLEXICON", begin);
+  std::size_t at = begin + 17;
+  while (at < end) {
+    const std::size_t line_end = lexc.find('\n', at);
+    std::string word = lexc.substr(at, line_end - at);
+    word = word.substr(0, word.find('!'));
+    while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
+    if (word.rfind("%{", 0) == 0 || word.rfind("%[", 0) == 0) symbols.push_back(word);
+    at = line_end + 1;
+  }
+  return symbols;
+}
+
+// A rules file whose alphabet is `symbols` and every character of `text`,
+// each paired with itself in one rule.
+std::string identity_rules(const std::vector<std::string>& symbols, const std::string& text) {
+  std::set<std::string> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string character = text.substr(at, length);
+    if (character != "\n" && character != "\t" && character != "\r") characters.insert("%" + character);
+    at += length;
+  }
+  std::string letters;
+  std::string declared = "SYMBOLS";
+  for (const std::string& symbol : symbols) {
+    declared += " " + symbol;
+    letters += " " + symbol;
+  }
+  for (const std::string& character : characters) letters += " " + character;
+  const std::size_t columns = symbols.size() + characters.size();
+  std::string row = " 1:";
+  for (std::size_t c = 0; c < columns; ++c) row += " 1";
+  // No character of the file is NULL, ANY or BOUNDARY: the rules name
+  // three it does not hold.
+  return declared + "\nALPHABET" + letters + "\nNULL \xE2\x88\x85\nANY \xE2\x8A\xA4\nBOUNDARY \xE2\x8A\xA5\n" +
+         "RULE \"identity\" 1 " + std::to_string(columns) + "\n" + letters + "\n" + letters + "\n" + row + "\n";
+}
+
+TEST(LexcBench, TheWholeKyrgyzLexiconLoadsWithOneWarning) {
+  const std::filesystem::path file = bench_folder() / "kir" / "source" / "kir-full.lexc";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no lexc lexicon at " << file.string();
+  const std::string lexc = file_text(file);
+  ASSERT_EQ(lexc.find("\xE2\x88\x85"), std::string::npos);
+  Sandbox box;
+  box.write("kir.rul", identity_rules(bracketed_symbols(lexc), lexc));
+  const Transcript t = box.run({"-q", "-r", "kir.rul", "-l", file.string(), "--recognize"}, "!\nкитеп\n");
+  EXPECT_EQ(t.err, "Rules being loaded from kir.rul\nLexicon being loaded from " + file.string() +
+                       "\n\nWARNING 332 on line 18494 of " + file.string() +
+                       ":\n    Regular-expression entries are not supported; the entry is skipped\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_NE(t.out.find("!\t!\t!<sent>\n"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("китеп\tкитеп\tкитеп<n><nom>\n"), std::string::npos) << t.out;
+}
+
+}  // namespace
+}  // namespace veldarin::testing
