@@ -1,6 +1,7 @@
-// The whole Kyrgyz lexicon in lexc, from the shared bench folder beside the
-// source tree (or VELDARIN_BENCH_DIR): it loads with one warning, for its
-// regular-expression entry, and its entries are found. The rules are made
+// The Kyrgyz lexicon in lexc, from the shared bench folder beside the source
+// tree (or VELDARIN_BENCH_DIR): the whole of it loads with one warning, for
+// its regular-expression entry, and the benchmark's cut gives the glosses
+// the reference toolkit gives for the same lexical forms. The rules are made
 // here from the lexicon itself: every character of the file and every
 // archiphoneme written in braces or brackets is a letter written as itself,
 // so that a word whose lexical form is its surface form is recognized.
@@ -8,8 +9,11 @@
 // the project.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,74 @@ TEST(LexcBench, TheWholeKyrgyzLexiconLoadsWithOneWarning) {
   EXPECT_EQ(t.status, 0);
   EXPECT_NE(t.out.find("!\t!\t!<sent>\n"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("китеп\tкитеп\tкитеп<n><nom>\n"), std::string::npos) << t.out;
+}
+
+// Runs `command` with sh in `dir`; true when it succeeded.
+bool run_in(const std::string& dir, const std::string& command) {
+  return std::system(("cd '" + dir + "' && " + command).c_str()) == 0;
+}
+
+// Lexical form -> glosses, from lines "form<TAB>gloss..." whose gloss is
+// column `column`; lines without it add the form with no gloss.
+std::map<std::string, std::set<std::string>> glosses_by_form(const std::string& text, std::size_t column) {
+  std::map<std::string, std::set<std::string>> glosses;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+    std::set<std::string>& set = glosses[fields[0]];
+    // The reference lookup marks a form it cannot analyse with +?.
+    if (fields.size() > column && !fields[column].ends_with("+?")) set.insert(fields[column]);
+  }
+  return glosses;
+}
+
+TEST(LexcBench, GlossesAgreeWithTheReferenceToolkitOnSampledForms) {
+  const std::filesystem::path file = bench_folder() / "kir" / "source" / "kir.lexc";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no lexc lexicon at " << file.string();
+  if (std::system("command -v hfst-lexc hfst-fst2strings hfst-invert hfst-fst2fst "
+                  "hfst-optimized-lookup > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "HFST is not installed (apt-get install hfst)";
+  }
+  const std::string lexc = file_text(file);
+  Sandbox box;
+  box.write("kir.rul", identity_rules(bracketed_symbols(lexc), lexc));
+  // Random paths of the compiled lexicon give lexical forms; the inverted
+  // lexicon gives every gloss of each.
+  ASSERT_TRUE(run_in(box.dir(), "hfst-lexc -q '" + file.string() + "' -o lexicon.hfst && "
+                                "hfst-fst2strings --random=1500 lexicon.hfst > paths.txt && "
+                                "hfst-invert lexicon.hfst | hfst-fst2fst -O -o inverted.hfstol"));
+  std::set<std::string> forms;
+  std::istringstream paths(box.read("paths.txt"));
+  for (std::string path; std::getline(paths, path);) {
+    // upper:lower; a form with a blank is not one word, and a colon of
+    // either side makes the split ambiguous.
+    const std::size_t colon = path.find(':');
+    if (colon == std::string::npos || path.find(':', colon + 1) != std::string::npos) continue;
+    const std::string form = path.substr(colon + 1);
+    if (!form.empty() && form.find(' ') == std::string::npos) forms.insert(form);
+  }
+  ASSERT_GT(forms.size(), 500u);
+  std::string input;
+  for (const std::string& form : forms) input += form + "\n";
+  box.write("forms.txt", input);
+  ASSERT_TRUE(run_in(box.dir(), "hfst-optimized-lookup inverted.hfstol < forms.txt > reference.txt"));
+  const Transcript t = box.run({"-q", "-r", "kir.rul", "-l", file.string(), "--recognize"}, input);
+  ASSERT_EQ(t.status, 0) << t.err;
+  const auto reference = glosses_by_form(box.read("reference.txt"), 1);
+  const auto ours = glosses_by_form(t.out, 2);
+  int differing = 0;
+  for (const std::string& form : forms) {
+    const auto theirs = reference.find(form);
+    const auto mine = ours.find(form);
+    ASSERT_NE(theirs, reference.end()) << form;
+    ASSERT_NE(mine, ours.end()) << form;
+    EXPECT_FALSE(mine->second.empty()) << form;
+    if (theirs->second != mine->second && ++differing <= 5) ADD_FAILURE() << "glosses differ for " << form;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
