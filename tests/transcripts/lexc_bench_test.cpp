@@ -152,5 +152,62 @@ TEST(LexcBench, GlossesAgreeWithTheReferenceToolkitOnSampledForms) {
   EXPECT_EQ(differing, 0);
 }
 
+// Every flag operation, after every way of setting the feature: the words
+// the flags let through must be the ones the reference toolkit lists when
+// it obeys the flags. Needs no bench folder.
+TEST(LexcFlags, AcceptTheWordsTheReferenceToolkitAccepts) {
+  if (std::system("command -v hfst-lexc hfst-fst2strings > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "HFST is not installed (apt-get install hfst)";
+  }
+  const std::vector<std::string> sets{"@P.F.a@pa", "@P.F.b@pb", "@N.F.a@na", "x"};
+  const std::vector<std::string> changes{"@C.F@c", "@U.F.a@ua", "@U.F.b@ub", ""};
+  const std::vector<std::string> tests{"@R.F.a@ra", "@R.F@r", "@D.F.a@da", "@D.F@d", "e"};
+  std::string lexc =
+      "Multichar_Symbols @P.F.a@ @P.F.b@ @N.F.a@ @R.F.a@ @R.F@ @D.F.a@ @D.F@ @C.F@ @U.F.a@ @U.F.b@\n"
+      "LEXICON Root\nA ;\nLEXICON A\n";
+  for (const std::string& entry : sets) lexc += entry + " B ;\n";
+  lexc += "LEXICON B\n";
+  for (const std::string& entry : changes) lexc += entry + " C ;\n";
+  lexc += "LEXICON C\n";
+  for (const std::string& entry : tests) lexc += entry + " # ;\n";
+  Sandbox box;
+  box.write("flags.lexc", lexc);
+  box.write("letters.rul",
+            "ALPHABET p a b n x c u r d e\nNULL 0\nANY @\nBOUNDARY #\n"
+            "RULE \"letters\" 1 10\n p a b n x c u r d e\n p a b n x c u r d e\n 1: 1 1 1 1 1 1 1 1 1 1\n");
+  ASSERT_TRUE(run_in(box.dir(), "hfst-lexc -q flags.lexc -o flags.hfst && "
+                                "hfst-fst2strings -X obey-flags flags.hfst > paths.txt"));
+  std::set<std::string> reference;
+  std::istringstream paths(box.read("paths.txt"));
+  for (std::string path; std::getline(paths, path);) {
+    std::string word;
+    bool in_flag = false;
+    for (const char c : path.substr(0, path.find(':'))) {
+      if (c == '@') {
+        in_flag = !in_flag;
+      } else if (!in_flag) {
+        word += c;
+      }
+    }
+    reference.insert(word);
+  }
+  std::string input;
+  const auto without_flags = [](const std::string& entry) { return entry.substr(entry.rfind('@') + 1); };
+  for (const std::string& a : sets) {
+    for (const std::string& b : changes) {
+      for (const std::string& c : tests) input += without_flags(a) + without_flags(b) + without_flags(c) + "\n";
+    }
+  }
+  const Transcript t = box.run({"-q", "-r", "letters", "-l", "flags.lexc", "--recognize"}, input);
+  std::set<std::string> ours;
+  for (const auto& [form, glosses] : glosses_by_form(t.out, 2)) {
+    if (!glosses.empty()) ours.insert(form);
+  }
+  EXPECT_EQ(ours, reference);
+  // The flags both let words through and stop others.
+  EXPECT_GT(ours.size(), 0u);
+  EXPECT_LT(ours.size(), 80u);
+}
+
 }  // namespace
 }  // namespace veldarin::testing
