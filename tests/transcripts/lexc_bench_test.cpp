@@ -1,12 +1,14 @@
-// The Kyrgyz lexicon in lexc, from the shared bench folder beside the source
-// tree (or VELDARIN_BENCH_DIR): the whole of it loads with one warning, for
-// its regular-expression entry, and the benchmark's cut gives the glosses
-// the reference toolkit gives for the same lexical forms. The rules are made
-// here from the lexicon itself: every character of the file and every
+// lexc lexicons against real grammars and the reference toolkit (HFST). The
+// Kyrgyz lexicon, from the shared bench folder beside the source tree (or
+// VELDARIN_BENCH_DIR): the whole of it loads with one warning, for its
+// regular-expression entry, and the benchmark's cut gives the glosses the
+// toolkit gives for the same lexical forms. Flag diacritics let through
+// the words the toolkit lets through. The rules for the Kyrgyz lexicon are
+// made here from the lexicon itself: every character of the file and every
 // archiphoneme written in braces or brackets is a letter written as itself,
-// so that a word whose lexical form is its surface form is recognized.
-// Skipped when the folder is not there, since the grammar is not part of
-// the project.
+// so that a word whose lexical form is its surface form is recognized. Each
+// test skips, saying why, without the bench folder or the toolkit: neither
+// is part of the project.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
