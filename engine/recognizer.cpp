@@ -50,16 +50,15 @@ struct Frame {
   std::size_t lexical_length = 0;  // characters of the lexical form so far
   std::size_t gloss_length = 0;    // characters of the gloss so far
   long count = 0;                  // results found at and below this frame
-  long reports_before = 0;         // reports made when it started
   SublexiconIndex sublexicon = kNone;
   NodeIndex node = kNone;
   StateId state = 0;               // the rule states on arriving here
   std::int32_t below_in_bucket = -1;  // next lower filed frame in its path bucket
   // The lowest depth of the path that a loop cut at or below this frame
-  // came back to (kNoCut: none), and how many frames awaited filing as
-  // dead when it started (see settle_frame).
+  // came back to (kNoCut: none), and the count of frames started when it
+  // started (see settle_frame).
   std::uint32_t lowest_cut = kNoCut;
-  std::uint32_t dead_mark = 0;
+  std::uint32_t serial = 0;
   std::uint32_t entry = 0;         // the packed entry being tried
   std::uint32_t entry_end = 0;     // past the node's last packed entry
   std::uint32_t member = 0;        // next member of that entry's continuation
@@ -155,7 +154,14 @@ class Recognizer {
   }
   std::int32_t step_pair(std::size_t depth, int pair);
   std::int32_t take_step(StateId state, int pair) {
-    return level_ >= 2 ? table_.step_traced(state, pair) : table_.step(state, pair);
+    if (level_ >= 2) return table_.step_traced(state, pair);
+    const std::int32_t next = table_.step(state, pair);
+    // Only a step outside the move lists can meet an uncovered pair.
+    if (!uses_moves_ && table_.reports() != table_reports_seen_) {
+      table_reports_seen_ = table_.reports();
+      note_report();
+    }
+    return next;
   }
   void push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
                   SublexiconIndex sublexicon, StateId state);
@@ -173,7 +179,16 @@ class Recognizer {
     return (limit_ && frame.count > 0) || bound_reached_ || work_exhausted_;
   }
   bool uses_dead_set() const { return level_ == 0; }
-  long reports() const { return reports_ + table_.reports(); }
+  bool waits_for_settling(const Frame& frame, std::size_t depth, bool clean);
+  // Notes on the frames from `depth` up to the one below `ancestor` that a
+  // cut at `depth` came back to `ancestor`. A frame that has it already
+  // got it from an earlier cut below it, which marked every frame above it
+  // down to there as well.
+  void mark_cut(std::size_t depth, std::uint32_t ancestor) {
+    for (std::size_t i = depth; i > ancestor && frames_[i].lowest_cut > ancestor; --i) frames_[i].lowest_cut = ancestor;
+  }
+  // Every frame of the path, up to the deepest, has a report at or below it.
+  void note_report() { reported_depth_ = std::max(reported_depth_, frames_.size()); }
   bool known_dead(const Frame& frame) const {
     return dead_.contains(dead_key(frame), static_cast<std::uint32_t>(frame.state));
   }
@@ -233,7 +248,11 @@ class Recognizer {
   std::vector<std::uint64_t>& waiting_dead_;
   LoopFinder& loops_;
   long loop_cuts_ = 0;             // paths cut where they came back to a configuration
-  long reports_ = 0;               // ERRORs 802 and 803 reported by the search
+  // The frames of the path at depths below this one have a report (ERROR
+  // 801, 802 or 803) at or below them; and the 801 reports of the table
+  // seen so far.
+  std::size_t reported_depth_ = 0;
+  long table_reports_seen_ = 0;
   // Steps come from move lists, which hold the accepted pairs alone, unless
   // the trace shows every pair offered.
   bool uses_moves_ = false;
@@ -241,10 +260,11 @@ class Recognizer {
   // lookahead.cpp), in a search that traces nothing and steps over move lists.
   bool looks_ahead_ = false;
   bool bound_reached_ = false;     // result_bound() results found: every frame ends
-  // Frames started, against step_bound(): past it every frame ends.
-  long frames_started_ = 0;
-  const long step_bound_ = step_bound();
+  // Frames that may still start, from step_bound(): past it every frame
+  // ends, and none is filed as dead any more.
+  long steps_left_ = step_bound();
   bool work_exhausted_ = false;
+  bool files_dead_ = level_ == 0;
 };
 
 ResultList Recognizer::run() {
@@ -282,6 +302,8 @@ ResultList Recognizer::run() {
 void Recognizer::search(SublexiconIndex start, StateId state) {
   frames_.clear();
   waiting_dead_.clear();
+  reported_depth_ = 0;
+  table_reports_seen_ = table_.reports();
   path_buckets_.clear();
   grow_path_buckets();
   Frame root;
@@ -329,23 +351,33 @@ void Recognizer::search(SublexiconIndex start, StateId state) {
 // Only a search that traces nothing uses the set, since a skipped subtree
 // writes no trace lines.
 void Recognizer::settle_frame(std::size_t depth) {
-  if (!uses_dead_set()) return;
+  const bool reported = depth < reported_depth_;
+  if (reported) reported_depth_ = depth;
+  if (!files_dead_) return;
   const Frame& frame = frames_[depth];
-  const std::size_t mark = 2 * static_cast<std::size_t>(frame.dead_mark);
-  if (frame.count != 0 || reports() != frame.reports_before || work_exhausted_) {
-    waiting_dead_.resize(mark);
-    return;
-  }
-  if (frame.lowest_cut < depth) {
+  const bool clean = frame.count == 0 && !reported;
+  // Without a cut in this search no frame waits.
+  if (loop_cuts_ != 0 && waits_for_settling(frame, depth, clean)) return;
+  if (clean) dead_.insert(dead_key(frame), static_cast<std::uint32_t>(frame.state));
+}
+
+// Makes a clean frame whose cuts reached above it wait (true), or files the
+// frames that waited since it started when it is clean, or forgets them.
+// Frames that started later have smaller serials (steps left), and wait
+// above it.
+bool Recognizer::waits_for_settling(const Frame& frame, std::size_t depth, bool clean) {
+  if (clean && frame.lowest_cut < depth) {
     waiting_dead_.push_back(dead_key(frame));
-    waiting_dead_.push_back(static_cast<std::uint32_t>(frame.state));
-    return;
+    waiting_dead_.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(frame.state)) << 32 | frame.serial);
+    return true;
   }
-  for (std::size_t i = mark; i < waiting_dead_.size(); i += 2) {
-    dead_.insert(waiting_dead_[i], static_cast<std::uint32_t>(waiting_dead_[i + 1]));
+  while (!waiting_dead_.empty() && static_cast<std::uint32_t>(waiting_dead_.back()) < frame.serial) {
+    const std::uint64_t state_and_serial = waiting_dead_.back();
+    waiting_dead_.pop_back();
+    if (clean) dead_.insert(waiting_dead_.back(), static_cast<std::uint32_t>(state_and_serial >> 32));
+    waiting_dead_.pop_back();
   }
-  waiting_dead_.resize(mark);
-  dead_.insert(dead_key(frame), static_cast<std::uint32_t>(frame.state));
+  return false;
 }
 
 // Carries the frame at `depth` on until it starts a frame below (true) or is
@@ -378,17 +410,19 @@ bool Recognizer::search_node(std::size_t depth) {
 // The checks on entering a position; false when the frame yields nothing.
 bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
   frame.phase = Phase::Done;
-  if (++frames_started_ > step_bound_) work_exhausted_ = true;
-  if (work_exhausted_) return false;
-  frame.reports_before = reports();
-  frame.dead_mark = static_cast<std::uint32_t>(waiting_dead_.size() / 2);
+  if (--steps_left_ < 0) {
+    work_exhausted_ = true;
+    files_dead_ = false;
+    return false;
+  }
+  frame.serial = static_cast<std::uint32_t>(steps_left_);
   if (frame.sublexicon == kNone) {
-    ++reports_;
+    note_report();
     report_message(802, no_place());
     return false;
   }
   if (frame.node == kNone) {
-    ++reports_;
+    note_report();
     report_message(803, no_place(), sublexicon_name(frame.sublexicon));
     return false;
   }
@@ -397,7 +431,7 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
     const std::int32_t ancestor = repeated_ancestor(depth);
     if (ancestor >= 0) {
       ++loop_cuts_;
-      frame.lowest_cut = static_cast<std::uint32_t>(ancestor);
+      mark_cut(depth, static_cast<std::uint32_t>(ancestor));
       return false;
     }
   }
@@ -691,7 +725,6 @@ bool Recognizer::try_null_entry(std::size_t depth) {
 void Recognizer::child_returned(std::size_t depth, const Frame& child) {
   Frame& frame = frames_[depth];
   frame.count += child.count;
-  frame.lowest_cut = std::min(frame.lowest_cut, child.lowest_cut);
   const Pending pending = frame.pending;
   frame.pending = Pending::None;
   switch (pending) {

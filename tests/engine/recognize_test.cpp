@@ -231,6 +231,32 @@ TEST_F(RecognizeTest, AFormWithoutResultsWalksJoinedLoopsOncePerPosition) {
   EXPECT_EQ(screen_, loop_warning("aaaaaaaaaaaa"));
 }
 
+TEST_F(RecognizeTest, JoinedLoopsGiveWhatTheSearchWithoutDeadSetGives) {
+  // A traced search files nothing as dead: the same results in the same
+  // order, and the same warning, on every form of up to three characters,
+  // those with results among them.
+  for (const int count : {2, 3}) {
+    Language language = free_language();
+    load(language, joined_loops_lexicon(count));
+    std::vector<std::string> forms{""};
+    for (std::size_t begin = 0; forms.back().size() < static_cast<std::size_t>(5 - count);) {
+      const std::size_t end = forms.size();
+      for (std::size_t i = begin; i < end; ++i) {
+        for (const char c : std::string("ace")) forms.push_back(forms[i] + c);
+      }
+      begin = end;
+    }
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(std::to_string(count) + " " + form);
+      const Analyses untraced = run(language, form);
+      const std::string warnings = screen_;
+      EXPECT_EQ(warnings, loop_warning(form));
+      EXPECT_EQ(run(language, form, false, 1), untraced);
+      EXPECT_TRUE(screen_.ends_with(warnings));
+    }
+  }
+}
+
 TEST_F(RecognizeTest, StopsAtTheStepBoundWithAWarningAndGoesOnAfterIt) {
   // Eight sublexicons joined both ways: the ways through them at one
   // position alone are too many to walk.
