@@ -240,6 +240,7 @@ void MessageTally::write_and_clear() {
 long errors_reported() { return errors_on_this_thread; }
 
 void fatal_out_of_memory() {
+  current_sink = nullptr;  // the program ends here: no sink would write it
   report_message(900, no_place());
   flush_output();
   std::exit(2);
