@@ -1,5 +1,6 @@
 // LOAD RULES, LOAD LEXICON and NEW: replacing or emptying the parts of the one
 // language, and recording in the settings which files are loaded.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,31 @@ void release_lexicon_of_other_characters() {
   current.lexicon_file_name.reset();
 }
 
+// Warns (WARNING 125) when a lexicon kept with the same character codes was
+// read under rules that gave one of its characters another part: a letter
+// these rules do not have, or a NULL symbol that is no longer one (or the
+// other way round). The lexicon stays, as it always has, but its forms with
+// that character can no longer be recognized as they were read.
+void warn_about_lexicon_of_other_rules() {
+  const Lexicon* lexicon = language().lexicon.get();
+  if (lexicon == nullptr) return;
+  const Language& rules = language();
+  std::array<bool, 256> used{};
+  for (const LexicalEntry& entry : lexicon->entries) {
+    for (const char c : entry.form) used[static_cast<unsigned char>(c)] = true;
+  }
+  for (std::size_t c = 1; c < used.size(); ++c) {
+    if (!used[c]) continue;
+    const auto code = static_cast<unsigned char>(c);
+    const bool was_null = code == lexicon->null_symbol;
+    const bool covered = was_null ? rules.is_null(code) : rules.is_alphabetic(code) && !rules.is_null(code);
+    if (covered) continue;
+    report_message(125, no_place(), settings().lexicon_file_name.value_or("").c_str(),
+                   std::string(rules.characters.spelling(code)).c_str());
+    return;
+  }
+}
+
 void load_rules_file(const char* argument) {
   if (usage_requested(argument,
                       "LOAD RULES [<file>] (default name is rules.rul, default type is .rul)")) {
@@ -43,6 +69,7 @@ void load_rules_file(const char* argument) {
   if (load_rules(name->c_str(), language(), current.comment_char) >= 0) {
     current.rules_file_name = std::move(name);
     release_lexicon_of_other_characters();
+    warn_about_lexicon_of_other_rules();
   }
 }
 

@@ -2,6 +2,11 @@
 // alphabet check of an input form, and appending results.
 #include "engine/automaton.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "support/messages.h"
@@ -114,7 +119,28 @@ namespace {
 
 std::size_t result_bound_value = kDefaultResultBound;
 
+// The step bound VELDARIN_SEARCH_STEPS gives, or the default when it is
+// unset or not a whole number from 1 to INT_MAX (WARNING 807 shows it as one).
+long initial_step_bound() {
+  const char* text = std::getenv("VELDARIN_SEARCH_STEPS");
+  if (text == nullptr || *text == '\0') return kDefaultStepBound;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < 1 || value > INT_MAX) return kDefaultStepBound;
+  return value;
+}
+
+std::atomic<long> step_bound_value{initial_step_bound()};
+
 }  // namespace
+
+void set_step_bound(long bound) { step_bound_value = std::clamp<long>(bound, 1, INT_MAX); }
+long step_bound() { return step_bound_value.load(std::memory_order_relaxed); }
+
+void report_steps_exhausted(std::string_view form, const Language& language) {
+  report_message(807, no_place(), language.characters.spelled(form).c_str(), static_cast<int>(step_bound()));
+}
 
 void set_result_bound(std::size_t bound) { result_bound_value = bound; }
 std::size_t result_bound() { return result_bound_value; }

@@ -42,6 +42,21 @@ inline constexpr std::size_t kDefaultResultBound = 1000000;
 void set_result_bound(std::size_t bound);  // 1 or more
 std::size_t result_bound();
 
+// The most steps one search takes (frames the recognizer starts, levels the
+// generator opens): where loops that consume no input join many ways, the
+// ways without a repeat can be too many to walk, and a search that finds
+// nothing never reaches the result bound. A search that reaches this bound
+// stops there with WARNING 807, keeping the results found. The default lies
+// far beyond what real grammars take; the environment variable
+// VELDARIN_SEARCH_STEPS, read once at start-up, sets another.
+inline constexpr long kDefaultStepBound = 20000000;
+void set_step_bound(long bound);  // 1 or more
+long step_bound();
+
+// Reports WARNING 807 for `form` (in codes) after a search stopped at the
+// step bound.
+void report_steps_exhausted(std::string_view form, const Language& language);
+
 // Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
 // level 1 or more first writes the RESULT line, log first, then the screen,
 // spelled with `characters` (as bytes when null).

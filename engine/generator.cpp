@@ -140,6 +140,8 @@ class GeneratorSearch {
   // True when some path returned to a configuration it already had without
   // consuming input, and was cut there.
   bool loop_was_cut() const { return loop_cuts_ != 0; }
+  // True when the search stopped at the step bound.
+  bool work_exhausted() const { return work_exhausted_; }
 
  private:
   // One level of the search: where it stands in the lexical form, its rule
@@ -153,10 +155,15 @@ class GeneratorSearch {
     bool listed;           // `moves` holds the phase's move list
     bool checked;          //   from kept_.live_moves: its children are live
     MoveList moves;
-    long found_before;           // what the search had found, cut and
-    long loop_cuts_before;       //   reported when the level opened
-    long reports_before;
+    long found_before;           // what the search had found and
+    long reports_before;         //   reported when the level opened
+    // The lowest level of the path that a loop cut at or below this level
+    // came back to (kNoCut: none), and how many levels awaited filing as
+    // dead when it opened (see leave_level).
+    std::uint32_t lowest_cut;
+    std::uint32_t dead_mark;
   };
+  static constexpr std::uint32_t kNoCut = UINT32_MAX;
 
   // What a thread's searches keep from one to the next: the live move
   // lists and the buffers of the path.
@@ -164,6 +171,7 @@ class GeneratorSearch {
     LiveMoves live_moves;
     std::vector<Level> levels;
     std::string output;
+    std::vector<std::uint64_t> waiting_dead;  // position, then states id
   };
   static Kept& kept() {
     thread_local Kept kept;
@@ -177,7 +185,8 @@ class GeneratorSearch {
   void finish_word();
   void enter_level(std::size_t position, StateId state);
   void leave_level();
-  bool repeats_configuration(std::size_t position, StateId state) const;
+  void settle_level(const Level& level);
+  std::int32_t repeated_level(std::size_t position, StateId state) const;
   std::int32_t take_step(StateId state, int pair) {
     return tracing_level_ >= 2 ? table_.step_traced(state, pair) : table_.step(state, pair);
   }
@@ -200,7 +209,9 @@ class GeneratorSearch {
   std::vector<Level> levels_;      // the current path, root first
   std::string output_;             // surface side of the pairs on the path
   ResultList results_;
-  bool stopping_ = false;          // the limit or the result bound was reached: unwind
+  bool stopping_ = false;          // the limit, the result or the step bound was reached: unwind
+  bool work_exhausted_ = false;    // step_bound() levels opened
+  const long step_bound_ = step_bound();
   long loop_cuts_ = 0;
   long found_ = 0;                 // results found, whether or not the list keeps them all
   long levels_opened_ = 0;
@@ -236,6 +247,7 @@ ResultList GeneratorSearch::run() {
     }
     initial = next;
   }
+  kept_.waiting_dead.clear();
   enter_level(0, initial);
   generate_search();
   return std::move(results_);
@@ -325,10 +337,14 @@ void GeneratorSearch::enter_child(int pair, StateId next, std::size_t child_posi
   // Only an insertion stays at its position, so only it can meet a
   // configuration of the path again; a grammar without insertion pairs
   // never looks.
-  if (child_position == levels_.back().position && repeats_configuration(child_position, next)) {
+  const std::int32_t repeated =
+      child_position == levels_.back().position ? repeated_level(child_position, next) : -1;
+  if (repeated >= 0) {
     // Going on would only repeat, with more insertions, what this path
     // already explores from the earlier visit; the path ends here.
     ++loop_cuts_;
+    Level& level = levels_.back();
+    level.lowest_cut = std::min(level.lowest_cut, static_cast<std::uint32_t>(repeated));
     trace_.backtrack(d, table_.states(current), output_);
     return;
   }
@@ -394,48 +410,81 @@ void GeneratorSearch::enter_level(std::size_t position, StateId state) {
     kept_.live_moves.prepare(table_, live_);
     prunes_ = true;
   }
-  levels_.push_back({position, state, Phase::Insertions, 0, false, false, {}, found_, loop_cuts_,
-                     table_.reports()});
+  if (levels_opened_ > step_bound_) {
+    work_exhausted_ = true;
+    stopping_ = true;
+  }
+  levels_.push_back({position, state, Phase::Insertions, 0, false, false, {}, found_, table_.reports(), kNoCut,
+                     static_cast<std::uint32_t>(kept_.waiting_dead.size() / 2)});
 }
 
-// Closes the deepest level and returns to its parent, if any. A level that
-// found nothing, cut no loop and reported nothing is filed as dead, and a
-// later offer of the same (position, states) is dropped. That is sound: by
-// induction on the order of filing, everything reachable from a dead
-// configuration by accepted steps holds no result, no loop and no uncovered
-// pair. The search below it followed every such path to its end, or up to a
-// configuration filed before (which has the property); a result on a path
-// would have been found, a loop (all at one position, since the position
-// never goes back) cut, an uncovered pair reported. So a later visit, under
-// any path, finds nothing either, and cannot cut a loop against a level
-// above it: that level would be reachable from the configuration and lead
-// back to it, a loop. LIMIT stops only at a result, so it never cut the
-// first visit short, and WARNING 805 comes from the cuts, which the offer
-// tests before this set. Only a search that traces nothing uses the set,
-// since a skipped subtree writes no trace lines.
+// Closes the deepest level and returns to its parent, if any, and files
+// levels that found nothing and reported nothing as dead, so that a later
+// offer of the same (position, states) is dropped. A level whose loop cuts
+// all came back to itself or to levels below it is filed as it closes; one
+// whose cuts reached a level above it waits (in kept_.waiting_dead) until
+// the highest level it reached closes too, and is then filed with it, or
+// forgotten when that level found a result or reported.
+//
+// That is sound: by induction on the order of filing, nothing reachable
+// from a filed configuration by accepted steps gives a result or an
+// uncovered pair. Say level R closes with neither, and with no cut reaching
+// above it, and some way from R leads to one; the shortest such way has no
+// repeats. The search below R followed every way without repeats to its
+// end, except where it met a level above R (a cut reaching above it), a
+// configuration filed before (from which nothing is reached) or a branch
+// the live test dropped (no result, no report). So it would have found it.
+// Hence R and every configuration its search visited, which R reaches, hold
+// the property: the levels that waited for R among them. A later visit of
+// one of them, under any path, finds nothing and reports nothing; the loops
+// it would cut were cut in this search already, so WARNING 805 stays. A
+// level whose cut came back above R may reach R's ancestors, so before R
+// closes nothing says a later visit finds nothing: it waits. LIMIT stops
+// only at a result, and a search stopped at the step bound files nothing
+// more. Only a search that traces nothing uses the set, since a skipped
+// subtree writes no trace lines.
 void GeneratorSearch::leave_level() {
   const Level& level = levels_.back();
-  if (uses_dead_set() && found_ == level.found_before &&
-      loop_cuts_ == level.loop_cuts_before && table_.reports() == level.reports_before) {
-    dead_.insert(level.position, static_cast<std::uint32_t>(level.state));
-  }
+  const std::uint32_t lowest_cut = level.lowest_cut;
+  if (uses_dead_set()) settle_level(level);
   levels_.pop_back();
   if (levels_.empty()) return;
+  Level& parent = levels_.back();
+  parent.lowest_cut = std::min(parent.lowest_cut, lowest_cut);
   const int d = depth();
   output_.resize(static_cast<std::size_t>(d));
-  trace_.backtrack(d, table_.states(levels_.back().state), output_);
+  trace_.backtrack(d, table_.states(parent.state), output_);
+}
+
+void GeneratorSearch::settle_level(const Level& level) {
+  std::vector<std::uint64_t>& waiting = kept_.waiting_dead;
+  const std::size_t mark = 2 * static_cast<std::size_t>(level.dead_mark);
+  if (found_ != level.found_before || table_.reports() != level.reports_before || work_exhausted_) {
+    waiting.resize(std::min(mark, waiting.size()));
+    return;
+  }
+  if (level.lowest_cut < static_cast<std::uint32_t>(depth())) {
+    waiting.push_back(level.position);
+    waiting.push_back(static_cast<std::uint32_t>(level.state));
+    return;
+  }
+  for (std::size_t i = mark; i < waiting.size(); i += 2) {
+    dead_.insert(waiting[i], static_cast<std::uint32_t>(waiting[i + 1]));
+  }
+  waiting.resize(std::min(mark, waiting.size()));
+  dead_.insert(level.position, static_cast<std::uint32_t>(level.state));
 }
 
 // Returns true when a level of the current path at `position` already had
 // `state`. The levels at one position are the last ones of the path, since
 // the position never goes back along it.
-bool GeneratorSearch::repeats_configuration(std::size_t position, StateId state) const {
+std::int32_t GeneratorSearch::repeated_level(std::size_t position, StateId state) const {
   for (std::size_t i = levels_.size(); i-- > 0;) {
     const Level& level = levels_[i];
-    if (level.position != position) return false;
-    if (level.state == state) return true;
+    if (level.position != position) return -1;
+    if (level.state == state) return static_cast<std::int32_t>(i);
   }
-  return false;
+  return -1;
 }
 
 }  // namespace
@@ -449,6 +498,7 @@ ResultList generate(std::string_view form, const Language& language, bool limit,
   if (search.loop_was_cut()) {
     report_message(805, no_place(), language.characters.spelled(form).c_str());
   }
+  if (search.work_exhausted()) report_steps_exhausted(form, language);
   report_cut_results(form, results, limit);
   return results;
 }

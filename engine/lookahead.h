@@ -20,6 +20,11 @@ class LexiconLookahead {
   // `language`, unless they are already those of the same pair.
   void prepare(const Language& language, const Lexicon& lexicon);
 
+  // True when the facts are those of `lexicon` under `language`.
+  bool serves(const Language& language, const Lexicon& lexicon) const {
+    return lexicon.frozen_id == served_lexicon_ && language.tables_id == served_tables_ && language.tables_id != 0;
+  }
+
   // True when `node` can be reached from itself without using a surface
   // character: only at such a node can a search come back to a
   // configuration it stands in.

@@ -39,6 +39,8 @@ enum class Phase : std::uint8_t { Start, Entries, Deletions, SurfacePairs, NullE
 // What the frame above a returning frame started it for.
 enum class Pending : std::uint8_t { None, Member, Deletion, SurfacePair, NullEntry };
 
+constexpr std::uint32_t kNoCut = UINT32_MAX;
+
 struct Frame {
   // Laid out large members first, so that a frame, which is built at every
   // step, packs without holes.
@@ -48,11 +50,15 @@ struct Frame {
   std::size_t lexical_length = 0;  // characters of the lexical form so far
   std::size_t gloss_length = 0;    // characters of the gloss so far
   long count = 0;                  // results found at and below this frame
-  long disturbances_before = 0;    // loop cuts and reports when it started
   SublexiconIndex sublexicon = kNone;
   NodeIndex node = kNone;
   StateId state = 0;               // the rule states on arriving here
   std::int32_t below_in_bucket = -1;  // next lower filed frame in its path bucket
+  // The lowest depth of the path that a loop cut at or below this frame
+  // came back to (kNoCut: none), and the count of frames started when it
+  // started (see settle_frame).
+  std::uint32_t lowest_cut = kNoCut;
+  std::uint32_t serial = 0;
   std::uint32_t entry = 0;         // the packed entry being tried
   std::uint32_t entry_end = 0;     // past the node's last packed entry
   std::uint32_t member = 0;        // next member of that entry's continuation
@@ -82,6 +88,7 @@ struct SearchBuffers {
   std::string lexical;            // the lexical form, NULL symbols of insertions included
   std::string gloss;              // the glosses of the entries passed, run together
   std::string line;               // the trace line being built
+  std::vector<std::uint64_t> waiting_dead;  // see Recognizer::settle_frame, two words a frame
   LoopFinder loops;               // kept from search to search while its tables stand
 };
 
@@ -104,12 +111,13 @@ class Recognizer {
         rule_count_(static_cast<std::size_t>(language.rule_count())),
         table_(context.states),
         dead_(context.dead),
-        lookahead_(context.lookahead),
+        context_(context),
         frames_(buffers.frames),
         path_buckets_(buffers.path_buckets),
         lexical_(buffers.lexical),
         gloss_(buffers.gloss),
         line_(buffers.line),
+        waiting_dead_(buffers.waiting_dead),
         loops_(buffers.loops) {}
 
   ResultList run();
@@ -133,7 +141,7 @@ class Recognizer {
   // could be cut.
   bool leads_nowhere(NodeIndex node, std::size_t position, StateId state) {
     if (!looks_ahead_) return false;
-    const LexiconLookahead::Outlook outlook = lookahead_.outlook(node, position, form_);
+    const LexiconLookahead::Outlook outlook = lookahead_->outlook(node, position, form_);
     if (outlook == LexiconLookahead::Outlook::GoesOn) return false;
     return outlook == LexiconLookahead::Outlook::Nowhere || !loops_.goes_round(node, state, table_);
   }
@@ -146,11 +154,18 @@ class Recognizer {
   }
   std::int32_t step_pair(std::size_t depth, int pair);
   std::int32_t take_step(StateId state, int pair) {
-    return level_ >= 2 ? table_.step_traced(state, pair) : table_.step(state, pair);
+    if (level_ >= 2) return table_.step_traced(state, pair);
+    const std::int32_t next = table_.step(state, pair);
+    // Only a step outside the move lists can meet an uncovered pair.
+    if (!uses_moves_ && table_.reports() != table_reports_seen_) {
+      table_reports_seen_ = table_.reports();
+      note_report();
+    }
+    return next;
   }
   void push_child(std::size_t position, std::size_t lexical_length, NodeIndex node,
                   SublexiconIndex sublexicon, StateId state);
-  bool repeats_configuration(std::size_t depth) const;
+  std::int32_t repeated_ancestor(std::size_t depth) const;
   void file_on_path(std::size_t depth);
   void unfile_from_path(const Frame& frame);
   void grow_path_buckets();
@@ -161,14 +176,23 @@ class Recognizer {
     return static_cast<std::size_t>(h >> bucket_shift_);
   }
   bool limit_reached(const Frame& frame) const {
-    return (limit_ && frame.count > 0) || bound_reached_;
+    return (limit_ && frame.count > 0) || bound_reached_ || work_exhausted_;
   }
   bool uses_dead_set() const { return level_ == 0; }
-  long disturbances() const { return loop_cuts_ + reports_ + table_.reports(); }
+  bool waits_for_settling(const Frame& frame, std::size_t depth, bool clean);
+  // Notes on the frames from `depth` up to the one below `ancestor` that a
+  // cut at `depth` came back to `ancestor`. A frame that has it already
+  // got it from an earlier cut below it, which marked every frame above it
+  // down to there as well.
+  void mark_cut(std::size_t depth, std::uint32_t ancestor) {
+    for (std::size_t i = depth; i > ancestor && frames_[i].lowest_cut > ancestor; --i) frames_[i].lowest_cut = ancestor;
+  }
+  // Every frame of the path, up to the deepest, has a report at or below it.
+  void note_report() { reported_depth_ = std::max(reported_depth_, frames_.size()); }
   bool known_dead(const Frame& frame) const {
     return dead_.contains(dead_key(frame), static_cast<std::uint32_t>(frame.state));
   }
-  void file_if_dead(const Frame& frame);
+  void settle_frame(std::size_t depth);
   static std::uint64_t dead_key(const Frame& frame) {
     return static_cast<std::uint64_t>(frame.position) << 32 | static_cast<std::uint32_t>(frame.node);
   }
@@ -211,7 +235,8 @@ class Recognizer {
   const std::size_t rule_count_;
   StateTable& table_;
   DeadSet& dead_;
-  LexiconLookahead& lookahead_;
+  SearchContext& context_;
+  const LexiconLookahead* lookahead_ = nullptr;  // while looks_ahead_
 
   ResultList results_;
   std::vector<Frame>& frames_;
@@ -220,9 +245,14 @@ class Recognizer {
   std::string& lexical_;            // the lexical form, NULL symbols of insertions included
   std::string& gloss_;              // the glosses of the entries passed, run together
   std::string& line_;               // the trace line being built
+  std::vector<std::uint64_t>& waiting_dead_;
   LoopFinder& loops_;
   long loop_cuts_ = 0;             // paths cut where they came back to a configuration
-  long reports_ = 0;               // ERRORs 802 and 803 reported by the search
+  // The frames of the path at depths below this one have a report (ERROR
+  // 801, 802 or 803) at or below them; and the 801 reports of the table
+  // seen so far.
+  std::size_t reported_depth_ = 0;
+  long table_reports_seen_ = 0;
   // Steps come from move lists, which hold the accepted pairs alone, unless
   // the trace shows every pair offered.
   bool uses_moves_ = false;
@@ -230,6 +260,11 @@ class Recognizer {
   // lookahead.cpp), in a search that traces nothing and steps over move lists.
   bool looks_ahead_ = false;
   bool bound_reached_ = false;     // result_bound() results found: every frame ends
+  // Frames that may still start, from step_bound(): past it every frame
+  // ends, and none is filed as dead any more.
+  long steps_left_ = step_bound();
+  bool work_exhausted_ = false;
+  bool files_dead_ = level_ == 0;
 };
 
 ResultList Recognizer::run() {
@@ -239,7 +274,7 @@ ResultList Recognizer::run() {
   uses_moves_ = level_ < 2 && table_.has_moves();
   looks_ahead_ = level_ == 0 && uses_moves_;
   if (looks_ahead_) {
-    lookahead_.prepare(language_, lexicon_);
+    lookahead_ = &context_.lookahead_for(language_, lexicon_);
     loops_.prepare(language_, lexicon_, table_);
   }
   StateId initial = table_.initial();
@@ -259,12 +294,16 @@ ResultList Recognizer::run() {
   gloss_.clear();
   search(lexicon_.initial, initial);
   if (loop_cuts_ != 0) report_message(805, no_place(), language_.characters.spelled(form_).c_str());
+  if (work_exhausted_) report_steps_exhausted(form_, language_);
   return std::move(results_);
 }
 
 // Walks from the root of `start`'s tree with the rule states `state`.
 void Recognizer::search(SublexiconIndex start, StateId state) {
   frames_.clear();
+  waiting_dead_.clear();
+  reported_depth_ = 0;
+  table_reports_seen_ = table_.reports();
   path_buckets_.clear();
   grow_path_buckets();
   Frame root;
@@ -277,33 +316,68 @@ void Recognizer::search(SublexiconIndex start, StateId state) {
     const std::size_t depth = frames_.size() - 1;
     if (search_node(depth)) continue;
     if (depth == 0) return;
-    file_if_dead(frames_[depth]);
+    settle_frame(depth);
     unfile_from_path(frames_[depth]);
     child_returned(depth - 1, frames_[depth]);
     frames_.pop_back();
   }
 }
 
-// Files a finished frame that found nothing, cut no loop and reported
-// nothing as dead, so that a later frame at the same surface position, node
-// and rule states (the frame's whole input: a frame starts with nothing
-// continued) is dropped. That is sound for the same reason as in the
-// generator: by induction on the order of filing, everything reachable from
-// a dead configuration holds no result, no loop and no report. The frame
-// followed every step to its end, or up to a configuration filed before; a
-// result would have been counted, a loop (at one surface position) cut, an
-// error reported. Without a result the choices inside a frame (an inserted
-// character is tried wherever nothing went on with a result) are the same
-// at every visit, so a later visit finds nothing either, and cannot cut a
-// loop against a frame above it, which would lie on a loop through this one.
-// LIMIT stops only at a result; a NULL entry, a continuation into another
-// sublexicon and a BOUNDARY entry (which needs the whole input used) are
-// steps like any other from the frame's configuration; WARNING 805 comes from
-// the cuts, which start_frame tests before this set. Only a search that
-// traces nothing uses it, since a skipped subtree writes no trace lines.
-void Recognizer::file_if_dead(const Frame& frame) {
-  if (!uses_dead_set() || frame.count != 0 || disturbances() != frame.disturbances_before) return;
-  dead_.insert(dead_key(frame), static_cast<std::uint32_t>(frame.state));
+// Files finished frames that found nothing and reported nothing as dead, so
+// that a later frame at the same surface position, node and rule states (the
+// frame's whole input: a frame starts with nothing continued) is dropped.
+// A frame whose loop cuts all came back to itself or to frames below it is
+// filed as it finishes; one whose cuts reached a frame above it waits (in
+// waiting_dead_) until the highest frame it reached settles too, and is then
+// filed with it, or forgotten when that frame found a result or reported.
+//
+// Why that is sound. Take the graph of configurations whose successors are
+// the steps a frame without results takes (without a result the choices
+// inside a frame are the same at every visit). Claim: nothing reachable in
+// it from a filed configuration gives a result or a report. Say frame R
+// settles with no result, no report and no cut reaching above it, and some
+// walk from R leads to a result or a report; the shortest such walk is a
+// path without repeats. The search from R follows every such path unless it
+// meets a configuration of R's ancestors, where it would have cut back above
+// R, or a configuration dropped by the lookahead or filed before, from which
+// by the claim (by induction on the order of filing) nothing is reached. So
+// it would have found the result or made the report. Hence R, and everything
+// its search visited, which R reaches, holds the claim: the frames that
+// waited for R among them. A later visit of one of them, under any path,
+// finds nothing and reports nothing; the loops it would cut were cut in
+// this search already, so WARNING 805 stays, and LIMIT stops only at a
+// result. A frame that cut a loop back above R can reach R's ancestors, so
+// before R settles nothing says its later visits find nothing: it waits.
+// Only a search that traces nothing uses the set, since a skipped subtree
+// writes no trace lines.
+void Recognizer::settle_frame(std::size_t depth) {
+  const bool reported = depth < reported_depth_;
+  if (reported) reported_depth_ = depth;
+  if (!files_dead_) return;
+  const Frame& frame = frames_[depth];
+  const bool clean = frame.count == 0 && !reported;
+  // Without a cut in this search no frame waits.
+  if (loop_cuts_ != 0 && waits_for_settling(frame, depth, clean)) return;
+  if (clean) dead_.insert(dead_key(frame), static_cast<std::uint32_t>(frame.state));
+}
+
+// Makes a clean frame whose cuts reached above it wait (true), or files the
+// frames that waited since it started when it is clean, or forgets them.
+// Frames that started later have smaller serials (steps left), and wait
+// above it.
+bool Recognizer::waits_for_settling(const Frame& frame, std::size_t depth, bool clean) {
+  if (clean && frame.lowest_cut < depth) {
+    waiting_dead_.push_back(dead_key(frame));
+    waiting_dead_.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(frame.state)) << 32 | frame.serial);
+    return true;
+  }
+  while (!waiting_dead_.empty() && static_cast<std::uint32_t>(waiting_dead_.back()) < frame.serial) {
+    const std::uint64_t state_and_serial = waiting_dead_.back();
+    waiting_dead_.pop_back();
+    if (clean) dead_.insert(waiting_dead_.back(), static_cast<std::uint32_t>(state_and_serial >> 32));
+    waiting_dead_.pop_back();
+  }
+  return false;
 }
 
 // Carries the frame at `depth` on until it starts a frame below (true) or is
@@ -336,21 +410,30 @@ bool Recognizer::search_node(std::size_t depth) {
 // The checks on entering a position; false when the frame yields nothing.
 bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
   frame.phase = Phase::Done;
-  frame.disturbances_before = disturbances();
+  if (--steps_left_ < 0) {
+    work_exhausted_ = true;
+    files_dead_ = false;
+    return false;
+  }
+  frame.serial = static_cast<std::uint32_t>(steps_left_);
   if (frame.sublexicon == kNone) {
-    ++reports_;
+    note_report();
     report_message(802, no_place());
     return false;
   }
   if (frame.node == kNone) {
-    ++reports_;
+    note_report();
     report_message(803, no_place(), sublexicon_name(frame.sublexicon));
     return false;
   }
-  const bool may_repeat = !looks_ahead_ || lookahead_.on_loop(frame.node);
-  if (may_repeat && repeats_configuration(depth)) {
-    ++loop_cuts_;
-    return false;
+  const bool may_repeat = !looks_ahead_ || lookahead_->on_loop(frame.node);
+  if (may_repeat) {
+    const std::int32_t ancestor = repeated_ancestor(depth);
+    if (ancestor >= 0) {
+      ++loop_cuts_;
+      mark_cut(depth, static_cast<std::uint32_t>(ancestor));
+      return false;
+    }
   }
   if (uses_dead_set() && known_dead(frame)) return false;
   if (may_repeat) file_on_path(depth);
@@ -368,17 +451,17 @@ bool Recognizer::start_frame(Frame& frame, std::size_t depth) {
 // that knows the nodes on such loops files and tests those alone. Every
 // started frame of the path is filed in a bucket by its configuration, so
 // only the few ancestors in the frame's bucket need a look.
-bool Recognizer::repeats_configuration(std::size_t depth) const {
+std::int32_t Recognizer::repeated_ancestor(std::size_t depth) const {
   const Frame& frame = frames_[depth];
   for (std::int32_t i = path_buckets_[path_bucket(frame)]; i >= 0;) {
     const Frame& ancestor = frames_[static_cast<std::size_t>(i)];
     if (ancestor.position == frame.position && ancestor.node == frame.node &&
         ancestor.state == frame.state) {
-      return true;
+      return i;
     }
     i = ancestor.below_in_bucket;
   }
-  return false;
+  return -1;
 }
 
 // Files the frame at `depth` in its bucket, at the head: frames leave last

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 
 namespace veldarin {
 namespace {
@@ -255,6 +256,22 @@ void DeadSet::grow() {
     slots_[s] = slot;
     filled_.push_back(static_cast<std::uint32_t>(s));
   }
+}
+
+// The one lookahead all threads share: the latest built. A thread that still
+// holds an older one keeps it alive until it asks for the new one or ends.
+std::shared_ptr<const LexiconLookahead> SearchContext::shared_lookahead(const Language& language,
+                                                                         const Lexicon& lexicon) {
+  static std::mutex mutex;
+  static std::shared_ptr<const LexiconLookahead> latest;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (latest && latest->serves(language, lexicon)) return latest;
+  // The old copy goes first, so that two never stand at once in this holder.
+  latest.reset();
+  auto built = std::make_shared<LexiconLookahead>();
+  built->prepare(language, lexicon);
+  latest = std::move(built);
+  return latest;
 }
 
 SearchContext& search_context() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/automaton.h"
@@ -209,12 +210,23 @@ class DeadSet {
 };
 
 // The tables one thread's searches reuse. Each thread has its own, so that
-// searches may run in several threads over one const Language.
+// searches may run in several threads over one const Language, except the
+// lexicon's lookahead: it depends on the lexicon and the feasible pairs
+// alone, takes memory in proportion to the lexicon, and is read only once
+// built, so one copy serves every thread (see shared_lookahead).
 struct SearchContext {
   StateTable states;
   DeadSet dead;
   LiveStates live;
-  LexiconLookahead lookahead;
+  std::shared_ptr<const LexiconLookahead> lookahead;
+
+  // The lookahead of `lexicon` under `language`, built by the first thread
+  // that asks while the others wait.
+  const LexiconLookahead& lookahead_for(const Language& language, const Lexicon& lexicon) {
+    if (!lookahead || !lookahead->serves(language, lexicon)) lookahead = shared_lookahead(language, lexicon);
+    return *lookahead;
+  }
+  static std::shared_ptr<const LexiconLookahead> shared_lookahead(const Language& language, const Lexicon& lexicon);
 };
 
 SearchContext& search_context();

@@ -201,6 +201,7 @@ struct Lexicon {
 
   // The codes its forms were read with: a copy of the rules' table then.
   CharacterTable characters;
+  unsigned char null_symbol = 0;          // the rules' NULL symbol then (0: none)
 
   // Returns a view of node `index`, built or frozen.
   NodeView node(NodeIndex index) const;

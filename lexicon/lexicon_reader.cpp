@@ -304,6 +304,7 @@ int load_lexicon(const char* file_name, Language& language, char comment_char) {
   std::unique_ptr<Lexicon> lexicon = reader.read();
   if (!lexicon) return -1;
   lexicon->characters = language.characters;
+  lexicon->null_symbol = language.null_symbol;
   language.lexicon = std::move(lexicon);
   return 0;
 }

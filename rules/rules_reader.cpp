@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <utf8proc.h>
+
 #include "rules/character_table.h"
 #include "rules/feasible_pairs.h"
 #include "support/file_handle.h"
@@ -683,6 +685,27 @@ bool RulesReader::check_end() {
   return true;
 }
 
+// Warns about every alphabet character that is a lone combining mark. Forms
+// are composed (NFC) before they are read, so such a mark after a letter it
+// composes with is taken into that letter, and the mark as declared never
+// comes to be matched there.
+void warn_about_combining_marks(const Language& language) {
+  if (!language.characters.is_utf8() || !language.alphabet) return;
+  for (const char code : *language.alphabet) {
+    const std::string_view text = language.characters.spelling(static_cast<unsigned char>(code));
+    utf8proc_int32_t point = -1;
+    const utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                                     static_cast<utf8proc_ssize_t>(text.size()), &point);
+    if (length <= 0 || static_cast<std::size_t>(length) != text.size()) continue;
+    const utf8proc_category_t category = utf8proc_category(point);
+    if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC ||
+        category == UTF8PROC_CATEGORY_ME) {
+      const std::string name(text);
+      report_message(247, no_place(), name.c_str());
+    }
+  }
+}
+
 }  // namespace
 
 int load_rules(const char* file_name, Language& language, char comment_char) {
@@ -711,6 +734,7 @@ int load_rules(const char* file_name, Language& language, char comment_char) {
     language.subsets.shrink_to_fit();
     language.rules.shrink_to_fit();
     compute_feasible_pairs(language);
+    warn_about_combining_marks(language);
   } catch (const Interrupted&) {
     // A half-read file must not look loaded.
     free_rules(language);

@@ -65,9 +65,16 @@ struct EngineRun {
 
 void process_chunk(const EngineRun& run, Chunk& chunk) {
   ScreenCapture capture;
+  MessageTally tally;
   for (const std::string& form : chunk.forms) {
     const long errors_before = errors_reported();
-    const ResultList results = run_engine(run.engine, form);
+    ResultList results;
+    {
+      // A message the search repeats comes once for the form, with a count.
+      const MessageSinkScope collecting(tally);
+      results = run_engine(run.engine, form);
+    }
+    tally.write_and_clear();
     if (errors_reported() != errors_before) ++chunk.refused;
     append_results(form, results, run.with_gloss, chunk.results);
   }

@@ -36,6 +36,7 @@ constexpr MessageRecord kCatalogue[] = {
     {122, MessageKind::Warning, "Lexicon %s released: it was read with the characters of other rules"},
     {123, MessageKind::Warning, "Console history could not be saved in %s"},
     {124, MessageKind::Error, "Results could not be written: %s"},
+    {125, MessageKind::Warning, "Lexicon %s was read under other rules: these rules do not cover its character %s"},
     // Rules file reader, rule checks and feasible pairs.
     {200, MessageKind::Error, "Rules file could not be opened: %s"},
     {201, MessageKind::Error, "Unexpected end of rules file: %s"},
@@ -84,6 +85,8 @@ constexpr MessageRecord kCatalogue[] = {
     {244, MessageKind::Error, "Too many different characters in the rules file"},
     {245, MessageKind::Warning, "Symbol is already declared: %s"},
     {246, MessageKind::Error, "A rules file that declares SYMBOLS must be UTF-8"},
+    {247, MessageKind::Warning,
+     "Alphabet character %s is a combining mark: after a letter it composes with, it is part of that letter and never matched alone"},
     // Lexicon file reader.
     {300, MessageKind::Error, "Lexicon file could not be opened: %s"},
     {301, MessageKind::Error, "No data in lexicon file %s"},
@@ -128,11 +131,13 @@ constexpr MessageRecord kCatalogue[] = {
     {805, MessageKind::Warning,
      "Search for [ %s ] repeats a loop that consumes no input; repeated loops are not followed"},
     {806, MessageKind::Warning, "Search for [ %s ] stopped at %d results; the rest are not shown"},
+    {807, MessageKind::Warning, "Search for [ %s ] stopped after %d steps; results may be missing"},
     // Memory.
     {900, MessageKind::Error, "Out of memory"},
 };
 
 thread_local long errors_on_this_thread = 0;
+thread_local MessageSink* current_sink = nullptr;
 
 void write_head(const MessageRecord& record, int code, const Place& where) {
   if (record.kind == MessageKind::Error) {
@@ -149,6 +154,45 @@ void write_head(const MessageRecord& record, int code, const Place& where) {
   write_screen(":\n    ");
 }
 
+// Formats `format` with `args` as the screen functions would.
+void append_formatted(std::string& out, const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+  const int length = std::vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  if (length > 0) {
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(out.data() + start, static_cast<std::size_t>(length) + 1, format, args);
+    out.resize(start + static_cast<std::size_t>(length));
+  }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+// The whole message as write_head and the text give it, for a sink.
+std::string message_text(const MessageRecord& record, int code, const Place& where, va_list args) {
+  std::string text;
+  char part[64];
+  std::snprintf(part, sizeof part, record.kind == MessageKind::Error ? "\nERROR %03d" : "\nWARNING %03d", code);
+  text.append(part);
+  if (where.line) {
+    std::snprintf(part, sizeof part, " on line %ld", *where.line);
+    text.append(part);
+    if (where.file != nullptr) text.append(" of ").append(where.file);
+  } else if (where.file != nullptr) {
+    text.append(" in ").append(where.file);
+  }
+  text.append(":\n    ");
+  append_formatted(text, record.format, args);
+  return text;
+}
+
 }  // namespace
 
 std::span<const MessageRecord> message_catalogue() { return kCatalogue; }
@@ -163,9 +207,16 @@ const MessageRecord* find_message(int code) {
 void report_message(int code, Place where, ...) {
   const MessageRecord* record = find_message(code);
   if (record == nullptr) std::abort();  // a programming error: every code is catalogued
-  write_head(*record, code, where);
+  if (record->kind == MessageKind::Error) ++errors_on_this_thread;
   va_list args;
   va_start(args, where);
+  if (current_sink != nullptr) {
+    std::string text = message_text(*record, code, where, args);
+    va_end(args);
+    current_sink->take(code, record->kind, std::move(text), record->kind == MessageKind::Error ? "\n\n" : "\n");
+    return;
+  }
+  write_head(*record, code, where);
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -176,12 +227,34 @@ void report_message(int code, Place where, ...) {
 #endif
   va_end(args);
   write_screen(record->kind == MessageKind::Error ? "\n\n" : "\n");
-  if (record->kind == MessageKind::Error) ++errors_on_this_thread;
+}
+
+MessageSinkScope::MessageSinkScope(MessageSink& sink) : previous_(current_sink) { current_sink = &sink; }
+MessageSinkScope::~MessageSinkScope() { current_sink = previous_; }
+
+void MessageTally::take(int code, MessageKind kind, std::string text, std::string_view ending) {
+  const auto [place, added] = index_.try_emplace(text, entries_.size());
+  if (!added) {
+    ++entries_[place->second].count;
+    return;
+  }
+  entries_.push_back(Entry{code, kind, std::move(text), std::string(ending), 1});
+}
+
+void MessageTally::write_and_clear() {
+  for (const Entry& entry : entries_) {
+    write_screen(entry.text);
+    if (entry.count > 1) print_screen("\n    (%ld times)", entry.count);
+    write_screen(entry.ending);
+  }
+  entries_.clear();
+  index_.clear();
 }
 
 long errors_reported() { return errors_on_this_thread; }
 
 void fatal_out_of_memory() {
+  current_sink = nullptr;  // the program ends here: no sink would write it
   report_message(900, no_place());
   flush_output();
   std::exit(2);

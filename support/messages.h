@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace veldarin {
 
@@ -38,6 +41,53 @@ const MessageRecord* find_message(int code);
 // with the arguments, "\n", and for an ERROR one more "\n". The arguments must
 // match the record's conversions (%s: const char*, %c and %d: int).
 void report_message(int code, Place where, ...);
+
+// Takes the messages this thread reports while it is installed, as values,
+// instead of the screen. Installed with MessageSinkScope.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // `text` is the message as the screen would show it, without the closing
+  // "\n" (and, for an ERROR, the blank line) that `ending` holds.
+  virtual void take(int code, MessageKind kind, std::string text, std::string_view ending) = 0;
+};
+
+// While it lives, this thread's messages go to `sink`; then to where they
+// went before.
+class MessageSinkScope {
+ public:
+  explicit MessageSinkScope(MessageSink& sink);
+  ~MessageSinkScope();
+  MessageSinkScope(const MessageSinkScope&) = delete;
+  MessageSinkScope& operator=(const MessageSinkScope&) = delete;
+
+ private:
+  MessageSink* previous_;
+};
+
+// The messages of one unit of work (a form of the pipeline mode), each
+// distinct one kept once in the order first given, with how many times it
+// came: a search that meets the same fault at every step gives one message
+// with a count, not a copy per step.
+class MessageTally : public MessageSink {
+ public:
+  struct Entry {
+    int code;
+    MessageKind kind;
+    std::string text;  // as take() received it
+    std::string ending;
+    long count;
+  };
+  void take(int code, MessageKind kind, std::string text, std::string_view ending) override;
+  const std::vector<Entry>& entries() const { return entries_; }
+  // Writes each message once to the screen, a repeated one with the line
+  // "    (N times)" after its text, and forgets them.
+  void write_and_clear();
+
+ private:
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
 
 // Returns how many ERROR messages this thread has reported so far.
 long errors_reported();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/automaton.h"
 #include "engine/generator.h"
 #include "support/interrupt.h"
 #include "support/output.h"
@@ -414,6 +415,51 @@ TEST(Generate, CutsALongInsertionCycleOnlyWhereItCloses) {
   generate_traced(language, "a", 0, &results, true);
   EXPECT_EQ(forms_of(results), (std::vector<std::string>{std::string(kCycle - 1, 'y') + "a" +
                                                          std::string(kCycle - 1, 'y')}));
+}
+
+// Three insertions walk a rule of ten nonfinal states round in many ways:
+// the ways without a repeat at one position are many thousands, and no
+// form has a result.
+Language joined_insertion_loops() {
+  TestRule loops{"Loops", "a:a b:b 0:c 0:d 0:e #:#", {}};
+  constexpr int kStates = 10;
+  for (int state = 1; state <= kStates; ++state) {
+    loops.rows.push_back(std::to_string(state) + ". " + std::to_string(state) + " " + std::to_string(state) + " " +
+                         std::to_string(state % kStates + 1) + " " + std::to_string((state + 2) % kStates + 1) +
+                         " " + std::to_string(state * 3 % kStates + 1) + " " + std::to_string(state));
+  }
+  return build_language({"abcde", '0', '@', '#'}, {TestRule{"Pairs", "a:a b:b 0:c 0:d 0:e #:#", {"1: 1 1 1 1 1 1"}}, loops});
+}
+
+// Restores the default step bound when a test ends.
+class StepBound {
+ public:
+  explicit StepBound(long bound) { set_step_bound(bound); }
+  ~StepBound() { set_step_bound(kDefaultStepBound); }
+};
+
+TEST(Generate, WalksJoinedInsertionLoopsOncePerPosition) {
+  // Once the loops after a consumed character are known to give nothing,
+  // the next way to that position does not walk them again; without that,
+  // two characters take hundreds of millions of steps.
+  const StepBound bound(1000000);
+  ResultList results;
+  for (const char* form : {"ab", "abba"}) {
+    EXPECT_EQ(generate_traced(joined_insertion_loops(), form, 0, &results),
+              "\nWARNING 805:\n    Search for [ " + std::string(form) +
+                  " ] repeats a loop that consumes no input; repeated loops are not followed\n");
+    EXPECT_TRUE(results.empty());
+  }
+}
+
+TEST(Generate, StopsAtTheStepBoundWithAWarning) {
+  const StepBound bound(5000);
+  ResultList results;
+  EXPECT_EQ(generate_traced(joined_insertion_loops(), "ab", 0, &results),
+            "\nWARNING 805:\n    Search for [ ab ] repeats a loop that consumes no input; "
+            "repeated loops are not followed\n"
+            "\nWARNING 807:\n    Search for [ ab ] stopped after 5000 steps; results may be missing\n");
+  EXPECT_TRUE(results.empty());
 }
 
 TEST(Generate, GivesNoWarningWhenInsertionsEnd) {

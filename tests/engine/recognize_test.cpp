@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/automaton.h"
 #include "engine/recognizer.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_reader.h"
@@ -187,6 +188,94 @@ TEST_F(RecognizeTest, CutsADeletionLoopAndKeepsTheLoopFreeResults) {
                      "    Search for [ c ] repeats a loop that consumes no input; repeated loops "
                      "are not followed\n");
   EXPECT_EQ(run(language, "ec"), (Analyses{{"ec", "Ec"}}));
+}
+
+// `count` sublexicons that all go on into each other through a NULL entry
+// and a deleted e, so that the ways through them without a repeat grow
+// with the factorial of `count`; a consumes a character and stays, and only
+// c ends a word.
+std::string joined_loops_lexicon(int count) {
+  std::string all = "ALTERNATION All";
+  std::string sections;
+  for (int k = 0; k < count; ++k) {
+    const std::string name = "L" + std::to_string(k);
+    all += " " + name;
+    sections += "LEXICON " + name + "\n0 All \"n\"\ne All \"e\"\na All \"a\"\nc # \"c\"\n";
+  }
+  return all + "\nLEXICON INITIAL\n0 All \"\"\n" + sections;
+}
+
+std::string loop_warning(const std::string& form) {
+  return "\nWARNING 805:\n    Search for [ " + form +
+         " ] repeats a loop that consumes no input; repeated loops are not followed\n";
+}
+
+// Restores the default step bound when a test ends.
+class StepBound {
+ public:
+  explicit StepBound(long bound) { set_step_bound(bound); }
+  ~StepBound() { set_step_bound(kDefaultStepBound); }
+};
+
+TEST_F(RecognizeTest, AFormWithoutResultsWalksJoinedLoopsOncePerPosition) {
+  // Every position after the first is met again at the end of each way
+  // through the loops before it: once its loops are known to give nothing,
+  // they are not walked again. Without that, four characters take billions
+  // of steps.
+  Language language = free_language();
+  load(language, joined_loops_lexicon(4));
+  const StepBound bound(100000);
+  EXPECT_EQ(run(language, "aaaa"), Analyses{});
+  EXPECT_EQ(screen_, loop_warning("aaaa"));
+  EXPECT_EQ(run(language, "aaaaaaaaaaaa"), Analyses{});
+  EXPECT_EQ(screen_, loop_warning("aaaaaaaaaaaa"));
+}
+
+TEST_F(RecognizeTest, JoinedLoopsGiveWhatTheSearchWithoutDeadSetGives) {
+  // A traced search files nothing as dead: the same results in the same
+  // order, and the same warning, on every form of up to three characters,
+  // those with results among them.
+  for (const int count : {2, 3}) {
+    Language language = free_language();
+    load(language, joined_loops_lexicon(count));
+    std::vector<std::string> forms{""};
+    for (std::size_t begin = 0; forms.back().size() < static_cast<std::size_t>(5 - count);) {
+      const std::size_t end = forms.size();
+      for (std::size_t i = begin; i < end; ++i) {
+        for (const char c : std::string("ace")) forms.push_back(forms[i] + c);
+      }
+      begin = end;
+    }
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(std::to_string(count) + " " + form);
+      const Analyses untraced = run(language, form);
+      const std::string warnings = screen_;
+      EXPECT_EQ(warnings, loop_warning(form));
+      EXPECT_EQ(run(language, form, false, 1), untraced);
+      EXPECT_TRUE(screen_.ends_with(warnings));
+    }
+  }
+}
+
+TEST_F(RecognizeTest, StopsAtTheStepBoundWithAWarningAndGoesOnAfterIt) {
+  // Eight sublexicons joined both ways: the ways through them at one
+  // position alone are too many to walk.
+  Language language = free_language();
+  load(language, joined_loops_lexicon(8));
+  const StepBound bound(20000);
+  EXPECT_EQ(run(language, "aa"), Analyses{});
+  EXPECT_EQ(screen_, loop_warning("aa") +
+                         "\nWARNING 807:\n    Search for [ aa ] stopped after 20000 steps; results may be missing\n");
+  // Each search counts its own steps; the results found before the bound
+  // stay, in the order found.
+  const Analyses found = run(language, "c");
+  ASSERT_FALSE(found.empty());
+  for (const auto& [lexical, gloss] : found) {
+    EXPECT_EQ(lexical.find_first_not_of('e'), lexical.size() - 1) << lexical;
+    EXPECT_EQ(lexical.back(), 'c');
+  }
+  EXPECT_EQ(screen_, loop_warning("c") +
+                         "\nWARNING 807:\n    Search for [ c ] stopped after 20000 steps; results may be missing\n");
 }
 
 TEST_F(RecognizeTest, InsertionIsSkippedOnlyWhereAContinuedEntryFoundSomething) {
