@@ -122,17 +122,17 @@ thread_local long errors_on_this_thread = 0;
 
 void write_head(const MessageRecord& record, int code, const Place& where) {
   if (record.kind == MessageKind::Error) {
-    print_screen("\nERROR %03d", code);
+    print_message("\nERROR %03d", code);
   } else {
-    print_screen("\nWARNING %03d", code);
+    print_message("\nWARNING %03d", code);
   }
   if (where.line) {
-    print_screen(" on line %ld", *where.line);
-    if (where.file != nullptr) print_screen(" of %s", where.file);
+    print_message(" on line %ld", *where.line);
+    if (where.file != nullptr) print_message(" of %s", where.file);
   } else if (where.file != nullptr) {
-    print_screen(" in %s", where.file);
+    print_message(" in %s", where.file);
   }
-  write_screen(":\n    ");
+  write_message(":\n    ");
 }
 
 }  // namespace
@@ -156,12 +156,12 @@ void report_message(int code, Place where, ...) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-  vprint_screen(record->format, args);
+  vprint_message(record->format, args);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
   va_end(args);
-  write_screen(record->kind == MessageKind::Error ? "\n\n" : "\n");
+  write_message(record->kind == MessageKind::Error ? "\n\n" : "\n");
   if (record->kind == MessageKind::Error) ++errors_on_this_thread;
 }
 
