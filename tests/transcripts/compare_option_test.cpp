@@ -35,7 +35,7 @@ class CompareOption : public ::testing::Test {
   }
 
   // Runs the program with `args` while another thread writes `content` into
-  // the named pipe `name`; a program still running after ten seconds is
+  // the named pipe `name`; a program still running after three seconds is
   // killed (status -1).
   Transcript run_with_pipe(const std::vector<std::string>& args, const std::string& name,
                            const std::string& content) const {
@@ -52,7 +52,7 @@ class CompareOption : public ::testing::Test {
       }
       close(fd);
     });
-    const Transcript t = box_.run_interrupted(args, "", "no such text on the screen", 1, std::chrono::seconds(10));
+    const Transcript t = box_.run_interrupted(args, "", "no such text on the screen", 1, std::chrono::seconds(3));
     // A program that never opened the pipe leaves the writer waiting: open
     // the reading end once, so that it ends.
     const int unblock = open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -122,14 +122,19 @@ TEST_F(CompareOption, WritesEveryMessageToStandardError) {
   EXPECT_EQ(t.status, 1);
 }
 
+// A file opened twice over hangs on a pipe whose writer has already gone
+// when the second open comes, which depends on timing: a few runs meet it.
 TEST_F(CompareOption, ReadsTestDataFromANamedPipe) {
   const std::string data = box_.read("english.rec");
   const Transcript from_file = compare({"english.rec"});
-  const Transcript t =
-      run_with_pipe({"-r", "english", "-l", "english", "--compare", "recognize", "pipe.rec"}, "pipe.rec", data);
-  EXPECT_EQ(t.out, from_file.out);
-  EXPECT_EQ(t.err, kBothLoaded);
-  EXPECT_EQ(t.status, 0);
+  for (int run = 0; run < 20; ++run) {
+    const std::string pipe = "pipe" + std::to_string(run) + ".rec";
+    const Transcript t =
+        run_with_pipe({"-r", "english", "-l", "english", "--compare", "recognize", pipe}, pipe, data);
+    ASSERT_EQ(t.status, 0) << "run " << run;
+    EXPECT_EQ(t.out, from_file.out);
+    EXPECT_EQ(t.err, kBothLoaded);
+  }
 }
 
 TEST_F(CompareOption, ChecksEachLineOfTestDataFromAPipeForUtf8) {
