@@ -4,9 +4,11 @@
 // search run in this process, which takes none of the untraced shortcuts.
 // Results, their order and repeats must be the same everywhere, and the
 // messages (ERROR 800 for a refused form, WARNINGs 805 and 806) the same in
-// both modes.
+// both modes; --compare recognize, given those results as test data, agrees
+// with every group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +162,26 @@ TEST(SearchAgreementModes, PipelineAndFileAtOneAndFourThreadsAgreeWithTheTracedS
     EXPECT_EQ(file_records(out_one), piped) << context;
     EXPECT_EQ(messages_of(file_one.err), messages_of(one.err)) << context;
     EXPECT_EQ(traced_records(forms, kinds, language), piped) << context;
+    // --compare recognize over the pipeline's results as test data: every
+    // group agrees, a form without results as a group that expects nothing.
+    // (A repeated result would stay unmatched by its one line: such forms
+    // are left out.)
+    std::string test_data;
+    std::size_t groups = 0;
+    for (const Record& r : piped) {
+      auto sorted = r.second;
+      std::sort(sorted.begin(), sorted.end());
+      if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) continue;
+      test_data += r.first + "\n";
+      for (const auto& [form, gloss] : r.second) test_data += form + " " + gloss + "\n";
+      test_data += "\n";
+      ++groups;
+    }
+    box.write("forms.rec", test_data);
+    const Transcript compared = box.run({"-r", "g", "-l", "g", "--compare", "recognize", "forms.rec"});
+    EXPECT_TRUE(compared.out.ends_with(std::to_string(groups) + " groups agreed, 0 did not\n"))
+        << compared.out << context;
+    EXPECT_EQ(compared.status, 0) << context;
     for (const Record& r : piped) results += r.second.size();
     messages += messages_of(one.err).size();
   }
