@@ -13,6 +13,8 @@
 //   A block whose first line is "$ veldarin OPTIONS" (or any program path)
 //   needs no such line: it shows the start-up too, banner and all, and its
 //   first prompt lines are the LOAD lines the start-up writes for -r and -l.
+// - After "VELDARIN>take FILE", as many prompt lines as FILE has commands
+//   are the ones TAKE shows as it runs them, not typed.
 // - A session that cannot run as it stands (a terminal, Ctrl-C, a program of
 //   the reader's) is marked instead, with the reason, which the test prints:
 //     <!-- session not run: REASON -->
@@ -185,6 +187,20 @@ class DocumentRun {
     box_.write(name, content);
   }
 
+  // The command lines of the command file `name` (.tak added to a name
+  // without a period), which TAKE shows after prompts as it runs them.
+  std::size_t commands_in(std::string name) const {
+    if (name.find('.') == std::string::npos) name += ".tak";
+    if (!box_.exists(name)) return 0;
+    std::size_t count = 0;
+    std::istringstream in(box_.read(name));
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t start = line.find_first_not_of(" \t");
+      count += start != std::string::npos && line[start] != ';';
+    }
+    return count;
+  }
+
   // Runs one session; returns 1 when it ran.
   std::size_t run_block(std::size_t first_line, const std::string& before, const std::vector<std::string>& block) {
     const std::string where = name_ + ":" + std::to_string(first_line);
@@ -196,7 +212,7 @@ class DocumentRun {
     std::vector<std::string> args;
     std::size_t from = 0;
     const bool shows_start = !block.empty() && block[0].starts_with("$ ");
-    std::size_t start_up_loads = 0;  // prompt lines the start-up writes itself
+    std::size_t start_up_loads = 0;  // prompt lines the program writes itself (start-up, TAKE)
     if (shows_start) {
       args = words_of(block[0].substr(2));
       args.erase(args.begin());  // the program's own path
@@ -230,6 +246,7 @@ class DocumentRun {
       std::string first = words.empty() ? "" : words[0];
       std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
       ended = first == "QUIT" || first == "EXIT";
+      if (first == "TAKE" && words.size() > 1) start_up_loads += commands_in(words[1]);
     }
     if (!ended) {
       typed += "quit\n";
