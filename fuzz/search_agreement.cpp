@@ -127,7 +127,7 @@ std::string random_lexicon(Choices& choices) {
       std::string form;
       const std::size_t length = choices.below(4);
       for (std::size_t k = 0; k < length; ++k) form += "abca0"[choices.below(5)];
-      if (form.empty()) form = "0";
+      if (form.empty()) form.push_back('0');
       std::string next = continuations[n][choices.below(continuations[n].size())];
       // Back to the start only over a c, which no pair deletes.
       if (next == "Back") form += 'c';
