@@ -50,6 +50,49 @@ std::string as_compared(std::string_view form) {
   return language().characters.is_utf8() ? nfc(form) : std::string(form);
 }
 
+// Reads the lines of a test file. When the language reads UTF-8 and the
+// file could not be checked ahead (a pipe, which cannot be read twice), each
+// line is checked as it is read: at one that is not UTF-8, ERROR 401 is
+// reported and the file ends there.
+class TestLines {
+ public:
+  TestLines(FILE* file, const char* name, long& line_counter, bool checks_each)
+      : file_(file), name_(name), line_counter_(line_counter), checks_each_(checks_each) {}
+
+  const char* next() {
+    if (bad_) return nullptr;
+    const char* line = read_line(file_, line_counter_, settings().comment_char);
+    if (line != nullptr && checks_each_ && !is_valid_utf8(line)) {
+      report_message(401, at_line(line_counter_, name_));
+      bad_ = true;
+      return nullptr;
+    }
+    return line;
+  }
+  long line_counter() const { return line_counter_; }
+  bool bad() const { return bad_; }
+
+ private:
+  FILE* file_;
+  const char* name_;
+  long& line_counter_;
+  bool checks_each_;
+  bool bad_ = false;
+};
+
+ExpectedList read_expected_lines(TestLines& lines) {
+  ExpectedList expected;
+  while (const char* line = lines.next()) {
+    const SplitLine split = split_first_word(line);
+    if (split.first_word.empty()) break;
+    ExpectedForm form;
+    form.form = as_compared(split.first_word);
+    if (!split.rest.empty()) form.gloss = std::string(split.rest);
+    expected.push_back(std::move(form));
+  }
+  return expected;
+}
+
 // Prints a GENERATE or RECOGNIZE group whose results disagree with the file.
 void print_group(const std::string& input, long number, const ExpectedList& expected,
                  const ResultList& results) {
@@ -77,25 +120,29 @@ long count_disagreements(const ExpectedList& expected, const ResultList& results
 }
 
 // The GENERATE and RECOGNIZE modes: groups of an input form and its expected
-// results, separated by blank lines. Returns the number of groups that failed.
-long compare_groups(FILE* file, Engine engine) {
+// results, separated by blank lines. Counts the groups that agreed and failed.
+// A group with results agrees when every result and expected line match; one
+// without results fails, unless `negative_groups_agree` and the group expects
+// nothing (a form that must not be found), which is not printed then.
+CompareCounts compare_groups(TestLines& lines, Engine engine, bool negative_groups_agree) {
   const Settings& current = settings();
   if (current.timing) start_timer();
   ProgressDots dots;
-  long failures = 0;
-  long line_counter = 0;
-  while (const char* line = read_line(file, line_counter, current.comment_char)) {
+  CompareCounts counts;
+  while (const char* line = lines.next()) {
     check_interrupt();
     const SplitLine split = split_first_word(line);
     if (split.first_word.empty()) continue;
     // The next read_line call overwrites the line, so the form is kept apart.
     const std::string input(split.first_word);
-    const long number = line_counter;
+    const long number = lines.line_counter();
     ResultList results = run_engine(engine, input);
-    ExpectedList expected = read_expected_forms(file, line_counter);
+    ExpectedList expected = read_expected_lines(lines);
     for (ExpectedForm& form : expected) mark_first_match(form, results);
-    const bool agrees = count_disagreements(expected, results) == 0 && !results.empty();
-    if (!agrees) ++failures;
+    const bool found_none_as_expected = negative_groups_agree && expected.empty() && results.empty();
+    const bool agrees =
+        count_disagreements(expected, results) == 0 && (!results.empty() || found_none_as_expected);
+    ++(agrees ? counts.agreed : counts.failed);
     if (!current.verbose && agrees) {
       dots.dot();
     } else {
@@ -106,7 +153,7 @@ long compare_groups(FILE* file, Engine engine) {
   }
   if (current.timing) stop_timer();
   write_screen("\n");
-  return failures;
+  return counts;
 }
 
 // Tallies of a PAIRS run. Wide enough for files of any practical size.
@@ -181,32 +228,32 @@ void print_pair_summary(const PairTotals& totals) {
 }
 
 // The PAIRS mode: a lexical form line directly followed by its surface form
-// line, both directions checked. Returns the number of pairs that failed in
-// either direction or lacked their surface form.
-long compare_pairs(FILE* file, const std::string& file_name) {
+// line, both directions checked. Counts the pairs that agreed both ways and
+// those that failed in either direction or lacked their surface form.
+CompareCounts compare_pairs(TestLines& lines, const std::string& file_name) {
   const Settings& current = settings();
   if (current.timing) start_timer();
   PairTotals totals;
   ProgressDots dots;
-  long failures = 0;
+  CompareCounts counts;
   bool last_pair_failed = false;
-  long line_counter = 0;
-  while (const char* line = read_line(file, line_counter, current.comment_char)) {
+  while (const char* line = lines.next()) {
     check_interrupt();
     const SplitLine lexical_line = split_first_word(line);
     if (lexical_line.first_word.empty()) {
       // After a failed pair the blank lines up to the next pair are shown too.
-      if (current.verbose || last_pair_failed) print_compare_line(std::nullopt, nullptr, line_counter);
+      if (current.verbose || last_pair_failed) print_compare_line(std::nullopt, nullptr, lines.line_counter());
       continue;
     }
     // The next read_line call overwrites the line, so the form is kept apart.
     const std::string lexical(lexical_line.first_word);
-    const long number = line_counter;
-    const char* surface_text = read_line(file, line_counter, current.comment_char);
+    const long number = lines.line_counter();
+    const char* surface_text = lines.next();
+    if (lines.bad()) break;
     const SplitLine surface_line = split_first_word(surface_text != nullptr ? surface_text : "");
     if (surface_line.first_word.empty()) {
-      report_message(400, at_line(line_counter, file_name.c_str()));
-      ++failures;
+      report_message(400, at_line(lines.line_counter(), file_name.c_str()));
+      ++counts.failed;
       if (surface_text == nullptr) break;
       continue;
     }
@@ -220,12 +267,12 @@ long compare_pairs(FILE* file, const std::string& file_name) {
       print_pair(lexical, surface, number, check);
     }
     last_pair_failed = check.failed();
-    if (last_pair_failed) ++failures;
+    ++(last_pair_failed ? counts.failed : counts.agreed);
     check_log_file();
   }
   if (current.timing) stop_timer();
   print_pair_summary(totals);
-  return failures;
+  return counts;
 }
 
 // What differs between the three modes.
@@ -253,27 +300,20 @@ const CompareMode* find_mode(int code) {
   return nullptr;
 }
 
-long run_mode(const CompareMode& mode, FILE* file, const std::string& file_name) {
+CompareCounts run_mode(const CompareMode& mode, TestLines& lines, const std::string& file_name,
+                       const CompareRun& run) {
   switch (mode.code) {
-    case KW_GENERATE: return compare_groups(file, generate);
-    case KW_RECOGNIZE: return compare_groups(file, recognize);
-    default: return compare_pairs(file, file_name);
+    case KW_GENERATE: return compare_groups(lines, generate, run.negative_groups_agree);
+    case KW_RECOGNIZE: return compare_groups(lines, recognize, run.negative_groups_agree);
+    default: return compare_pairs(lines, file_name);
   }
 }
 
 }  // namespace
 
 ExpectedList read_expected_forms(FILE* file, long& line_counter) {
-  ExpectedList expected;
-  while (const char* line = read_line(file, line_counter, settings().comment_char)) {
-    const SplitLine split = split_first_word(line);
-    if (split.first_word.empty()) break;
-    ExpectedForm form;
-    form.form = as_compared(split.first_word);
-    if (!split.rest.empty()) form.gloss = std::string(split.rest);
-    expected.push_back(std::move(form));
-  }
-  return expected;
+  TestLines lines(file, "", line_counter, false);
+  return read_expected_lines(lines);
 }
 
 bool mark_first_match(ExpectedForm& expected, ResultList& results) {
@@ -336,21 +376,25 @@ void compare_command() {
   compare_file(code, *default_file_name(file_word, mode->default_name, mode->default_type));
 }
 
-std::optional<long> compare_file(int mode_code, const std::string& file_name) {
+std::optional<CompareCounts> compare_file(int mode_code, const std::string& file_name, const CompareRun& run) {
   const CompareMode* mode = find_mode(mode_code);
   FileHandle file(open_input_file(file_name.c_str()));
   if (!file) {
-    report_message(109, no_place(), file_name.c_str(), mode->command_name);
+    report_message(109, no_place(), file_name.c_str(), run.command_name ? run.command_name : mode->command_name);
     return std::nullopt;
   }
-  if (language().characters.is_utf8() &&
-      !check_utf8_lines(file.get(), file_name.c_str(), settings().comment_char, 401)) {
+  const bool utf8 = language().characters.is_utf8();
+  if (utf8 && !check_utf8_lines(file.get(), file_name.c_str(), settings().comment_char, 401)) {
     return std::nullopt;
   }
-  const long failures = run_mode(*mode, file.get(), file_name);
+  // A pipe was not read ahead: its lines are checked as they come.
+  long line_counter = 0;
+  TestLines lines(file.get(), file_name.c_str(), line_counter, utf8 && std::ftell(file.get()) < 0);
+  const CompareCounts counts = run_mode(*mode, lines, file_name, run);
   file.reset();
   if (settings().timing) print_elapsed_time();
-  return failures;
+  if (lines.bad()) return std::nullopt;
+  return counts;
 }
 
 }  // namespace veldarin

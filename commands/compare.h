@@ -54,10 +54,26 @@ std::string compare_line_text(const std::optional<CompareRecord>& record, const 
 void print_compare_line(const std::optional<CompareRecord>& record, const char* message,
                         long number);
 
+// How the pipeline's --compare runs a comparison, where it differs from the
+// COMPARE command.
+struct CompareRun {
+  const char* command_name = nullptr;  // named by ERROR 109; nullptr: the command's own
+  // A group without expected lines (a form that must not be found) agrees
+  // when the engine finds nothing, instead of failing as at the prompt.
+  bool negative_groups_agree = false;
+};
+
+// The items of a comparison (groups, or pairs) that agreed and that did not.
+struct CompareCounts {
+  long agreed = 0;
+  long failed = 0;
+};
+
 // Runs COMPARE GENERATE, RECOGNIZE or PAIRS (`mode_code` KW_GENERATE,
 // KW_RECOGNIZE or KW_PAIRS) over the test data in `file_name`, reporting on
-// the screen as the command does. Returns the number of items that failed, or
-// nullopt after ERROR 109 when the file cannot be opened.
-std::optional<long> compare_file(int mode_code, const std::string& file_name);
+// the screen as the command does. Returns the counts, or nullopt after
+// ERROR 109 when the file cannot be opened, or ERROR 401 when a line is not
+// UTF-8 in a language that reads it (the items before it are reported).
+std::optional<CompareCounts> compare_file(int mode_code, const std::string& file_name, const CompareRun& run = {});
 
 }  // namespace veldarin

@@ -79,10 +79,12 @@ void edit_command(const char* name) {
   if (usage_requested(name, "EDIT <file> (no default filename or type)")) return;
   const char* editor = environment_value("EDITOR");
   std::string command_line = editor != nullptr ? editor : kFallbackEditor;
-  // After "--" the editor takes the name as a file even when it starts with
-  // "-" or "+" (which could otherwise make it run a command).
-  command_line += " -- ";
-  append_quoted(command_line, name);
+  // The line is the one a user would type, "EDITOR name". A name starting
+  // with "-" or "+" could be read as an option or a command to run (vi's
+  // "+cmd"), so such a name goes as "./name", which every editor opens as a
+  // file; "--" is not used, since not every editor takes it.
+  command_line += ' ';
+  append_quoted(command_line, name[0] == '-' || name[0] == '+' ? std::string("./") + name : std::string(name));
   run_command_line(command_line.c_str());
 }
 

@@ -15,6 +15,10 @@
 // or C reaches an error or a loop; the pair set of N holds all those pairs,
 // and (c, kAnything) for every c whose step leads to such a C. An inserted
 // character stays at its node, so after one only the first test is made.
+// A NULL symbol typed in the form is a surface character like any other to
+// this argument: the deletion pairs step over it to a child, so the surface
+// sets hold it for the nodes with a child they delete. The pair sets leave
+// it out, and a pair with it passes the second test whatever follows.
 // Below N the search meets only the nodes of N's reach,
 // all at p, and takes no step but deletions; a search looks ahead only when
 // every rule covers every pair, so no ERROR 801 is lost, and `errors` keeps
@@ -78,12 +82,15 @@ void LexiconLookahead::find_local_facts(const Language& language, const Lexicon&
   const unsigned char null = language.null_symbol;
   surfaces_of_.fill(LetterSet{});
   inserted_ = LetterSet{};
+  typed_null_ = null != 0 ? null : kNoNull;
   LetterSet deleted;
   for (std::size_t pair = 0; pair < language.feasible_lexical.size(); ++pair) {
     const auto lexical = static_cast<unsigned char>(language.feasible_lexical[pair]);
     const auto surface = static_cast<unsigned char>(language.feasible_surface[pair]);
     if (language.is_null(surface)) {
+      // A deletion steps over no input, or over a NULL symbol in the form.
       deleted.add(lexical);
+      surfaces_of_[lexical].add(surface);
     } else if (language.is_null(lexical)) {
       inserted_.add(surface);
     } else {
@@ -247,11 +254,14 @@ void LexiconLookahead::join_pairs(const Language& language, const Lexicon& lexic
         if (null != 0 && letter == null) continue;
         const Facts& after = facts_[static_cast<std::size_t>(child)];
         for_each_letter(surfaces_of_[letter], [&](unsigned char first) {
+          if (first == typed_null_) return;  // uses_next does not look at such pairs
           if (after.errors || after.reaches_loop) {
             pairs.add(first, kAnything);
             return;
           }
-          for_each_letter(sets_[after.surface], [&](unsigned char second) { pairs.add(first, second); });
+          for_each_letter(sets_[after.surface], [&](unsigned char second) {
+            if (second != typed_null_) pairs.add(first, second);
+          });
           if (after.ends) pairs.add(first, kEnd);
         });
       }

@@ -76,17 +76,23 @@ class LexiconLookahead {
   // Paired with a first character whose step leads to a node that reaches a
   // lexicon error or a loop: after that character anything may happen.
   static constexpr std::uint32_t kAnything = 257;
+  // No character of a form: the language has no NULL symbol.
+  static constexpr std::uint32_t kNoNull = 258;
 
   // Whether some step from the node's reach may use the character at
   // `position` (and, with the one after it or the end of the form) or, at
   // the end, end the word. An inserted character stays at its node, so
   // after one the pair is not looked at.
+  // A NULL symbol typed in the form is matched by the deletion pairs, as a
+  // surface character: the surface sets hold it, the pair sets do not (they
+  // stay as sharp for the forms without one), so a pair with it is let pass.
   bool uses_next(const Facts& facts, std::size_t position, std::string_view form) const {
     if (position == form.size()) return facts.ends;
     const auto first = static_cast<unsigned char>(form[position]);
     if (!sets_[facts.surface].has(first)) return false;
-    if (inserted_.has(first)) return true;
+    if (inserted_.has(first) || first == typed_null_) return true;
     const std::uint32_t second = position + 1 < form.size() ? static_cast<unsigned char>(form[position + 1]) : kEnd;
+    if (second == typed_null_) return true;
     const PairSet& pairs = pair_sets_[facts.pairs];
     return pairs.has(first, second) || pairs.has(first, kAnything);
   }
@@ -101,6 +107,7 @@ class LexiconLookahead {
   std::vector<LetterSet> sets_;
   std::vector<PairSet> pair_sets_;
   LetterSet inserted_;                       // the surface sides of insertions
+  std::uint32_t typed_null_ = kNoNull;       // the NULL symbol, as a form may hold it
   // Built afresh by prepare: each node's own characters and its edges, the
   // surface characters of each lexical one, and the components in the
   // order they were finished.

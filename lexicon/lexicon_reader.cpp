@@ -51,10 +51,21 @@ char* split_word(char*& cursor) {
 }
 
 // True unless the language reads UTF-8 and a line of `file` is not UTF-8,
-// which is then reported with ERROR 318.
+// which is then reported with ERROR 318. A file that cannot be read twice
+// (a pipe) is not read here: see checks_each_line.
 bool lines_are_text(FILE* file, const char* file_name, const Language& language, char comment_char) {
   return !language.characters.is_utf8() || check_utf8_lines(file, file_name, comment_char, 318);
 }
+
+// True when the lines of `file` must be checked for UTF-8 as they are read,
+// since lines_are_text could not read it ahead.
+bool checks_each_line(FILE* file, const Language& language) {
+  return language.characters.is_utf8() && std::ftell(file) < 0;
+}
+
+// Thrown by next_word at a line that is not UTF-8, after ERROR 318: the
+// load ends there, whatever was being read.
+struct LineNotText {};
 
 class LexiconFileReader {
  public:
@@ -69,6 +80,7 @@ class LexiconFileReader {
   std::unique_ptr<Lexicon> read();
 
  private:
+  std::unique_ptr<Lexicon> read_sections();
   FILE* current_file() const { return include_file_ ? include_file_.get() : main_file_; }
   const char* current_name() const { return include_file_ ? include_name_.c_str() : main_name_; }
   Place here() const { return at_line(line_, current_name()); }
@@ -91,6 +103,9 @@ class LexiconFileReader {
   char* cursor_ = nullptr;   // the rest of the current line, or nullptr
   const Language& language_;
   char comment_char_;
+  // Whether each line of the file is checked for UTF-8 as it is read.
+  bool main_checks_each_ = checks_each_line(main_file_, language_);
+  bool include_checks_each_ = false;
   std::unique_ptr<Lexicon> lexicon_ = std::make_unique<Lexicon>();
 };
 
@@ -102,6 +117,10 @@ char* LexiconFileReader::next_word() {
     check_interrupt();
     cursor_ = read_line(current_file(), line_, comment_char_);
     if (cursor_ == nullptr) return nullptr;
+    if ((include_file_ ? include_checks_each_ : main_checks_each_) && !is_valid_utf8(cursor_)) {
+      report_message(318, here());
+      throw LineNotText{};
+    }
   }
 }
 
@@ -131,6 +150,7 @@ bool LexiconFileReader::open_include() {
   }
   include_file_.reset(file);
   if (!lines_are_text(file, name.c_str(), language_, comment_char_)) return false;
+  include_checks_each_ = checks_each_line(file, language_);
   include_name_ = std::move(name);
   saved_line_ = line_;
   line_ = 0;
@@ -147,6 +167,14 @@ void LexiconFileReader::close_include() {
 }
 
 std::unique_ptr<Lexicon> LexiconFileReader::read() {
+  try {
+    return read_sections();
+  } catch (const LineNotText&) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<Lexicon> LexiconFileReader::read_sections() {
   char* word = next_word();
   for (;;) {
     if (word == nullptr || is_word(word, "END")) {

@@ -133,7 +133,7 @@ class OptionScanner {
     return true;
   }
 
-  // --compare MODE FILE, the mode spelt as COMPARE takes it.
+  // --compare MODE FILE [FILE...], the mode spelt as COMPARE takes it.
   bool scan_compare(const char* word) {
     const char* mode = next_word_value();
     const char* file = mode != nullptr ? next_word_value() : nullptr;
@@ -149,7 +149,8 @@ class OptionScanner {
     }
     options_.action = PipelineAction::Compare;
     options_.compare_mode = code;
-    options_.compare_file = file;
+    options_.compare_files.assign(1, file);
+    while (next_word_ < argc_ && argv_[next_word_][0] != '-') options_.compare_files.push_back(argv_[next_word_++]);
     return true;
   }
 
@@ -191,7 +192,7 @@ void print_help(FILE* stream) {
            "Usage:  veldarin [-q] [-c char] [-r rulefile] [-l lexfile] [-t cmdfile] [-j N]\n"
            "        veldarin -r rulefile [-l lexfile] [-c char] [-j N] --generate\n"
            "        veldarin -r rulefile -l lexfile [-c char] [-j N] --recognize\n"
-           "        veldarin -r rulefile [-l lexfile] [-c char] --compare MODE file\n"
+           "        veldarin -r rulefile [-l lexfile] [-c char] --compare MODE file...\n"
            "Without --generate, --recognize or --compare, VELDARIN starts its command\n"
            "prompt; with one of them it works as a filter and ends.\n"
            "\n"
@@ -209,9 +210,10 @@ void print_help(FILE* stream) {
            "                 write \"form<TAB>result<TAB>gloss\" lines on standard output\n"
            "                 (each form's results end with an empty line; a form\n"
            "                 without results gives \"form<TAB>\")\n"
-           "    --compare MODE file\n"
-           "                 check the test data in file (MODE is generate, recognize\n"
-           "                 or pairs) and write the report on standard output\n"
+           "    --compare MODE file...\n"
+           "                 check the test data in each file (MODE is generate,\n"
+           "                 recognize or pairs) and write the report on standard\n"
+           "                 output, ending with the count of items that agreed\n"
            "    --help       show this text and end\n"
            "    --version    show the version and end\n"
            "\n"

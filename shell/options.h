@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veldarin {
 
@@ -27,15 +28,15 @@ struct Options {
   bool version = false;                    // --version
   PipelineAction action = PipelineAction::None;  // --recognize, --generate, --compare
   int compare_mode = 0;                    // --compare: KW_GENERATE, KW_RECOGNIZE or KW_PAIRS
-  std::string compare_file;                // --compare: the test data, as typed
+  std::vector<std::string> compare_files;  // --compare: the test data files, as typed
   bool had_errors = false;                 // an error line was written while scanning
 };
 
 // Scans argv[1..] for options, each letter in either case taking a value from
 // the rest of its word or from the next word (-q takes none). A word starting
 // with "--" and more is a long option: --help, --version, --recognize,
-// --generate, and --compare taking the mode and the file from the next two
-// words. Writes one line per illegal
+// --generate, and --compare taking the mode and a file from the next two
+// words, and more files from the words after them up to one starting with "-". Writes one line per illegal
 // letter or missing value, prefixed by argv[0]; a later option replaces an
 // earlier one. Stops at the first word not starting with "-", at "-", or
 // after "--"; later words are ignored.

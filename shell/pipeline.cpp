@@ -220,22 +220,37 @@ const char* misuse(const Options& options) {
   return nullptr;
 }
 
+// Runs the comparison over each file in turn. The report goes to standard
+// output and every message to standard error; each file is opened once, so
+// a named pipe serves too. A group that expects nothing agrees when nothing
+// is found (a form that must not be recognized). The report ends with one
+// line counting the items that agreed and that did not, over every file.
 int run_comparison(const Options& options) {
-  const std::string name = options.compare_file;
-  if (FileHandle probe{std::fopen(name.c_str(), "r")}; !probe) {
-    report_message(109, no_place(), name.c_str(), "--compare");
-    return kExitFailure;
-  }
-  std::optional<long> failures;
+  CompareRun run;
+  run.command_name = "--compare";
+  run.negative_groups_agree = true;
+  CompareCounts total;
+  bool all_read = true;
   {
     ScreenRedirect report(stdout);
-    failures = compare_file(options.compare_mode, name);
+    MessageRedirect messages(stderr);
+    for (const std::string& name : options.compare_files) {
+      const std::optional<CompareCounts> counts = compare_file(options.compare_mode, name, run);
+      if (!counts) {
+        all_read = false;
+        continue;
+      }
+      total.agreed += counts->agreed;
+      total.failed += counts->failed;
+    }
+    const char* items = options.compare_mode == KW_PAIRS ? "pairs" : "groups";
+    print_screen("%ld %s agreed, %ld did not\n", total.agreed, items, total.failed);
   }
   if (std::fflush(stdout) != 0) {
     report_message(124, no_place(), std::strerror(errno));
     return kExitFailure;
   }
-  return failures.value_or(1) == 0 ? kExitSuccess : kExitFailure;
+  return all_read && total.failed == 0 ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -141,17 +141,17 @@ thread_local MessageSink* current_sink = nullptr;
 
 void write_head(const MessageRecord& record, int code, const Place& where) {
   if (record.kind == MessageKind::Error) {
-    print_screen("\nERROR %03d", code);
+    print_message("\nERROR %03d", code);
   } else {
-    print_screen("\nWARNING %03d", code);
+    print_message("\nWARNING %03d", code);
   }
   if (where.line) {
-    print_screen(" on line %ld", *where.line);
-    if (where.file != nullptr) print_screen(" of %s", where.file);
+    print_message(" on line %ld", *where.line);
+    if (where.file != nullptr) print_message(" of %s", where.file);
   } else if (where.file != nullptr) {
-    print_screen(" in %s", where.file);
+    print_message(" in %s", where.file);
   }
-  write_screen(":\n    ");
+  write_message(":\n    ");
 }
 
 // Formats `format` with `args` as the screen functions would.
@@ -221,12 +221,12 @@ void report_message(int code, Place where, ...) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-  vprint_screen(record->format, args);
+  vprint_message(record->format, args);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
   va_end(args);
-  write_screen(record->kind == MessageKind::Error ? "\n\n" : "\n");
+  write_message(record->kind == MessageKind::Error ? "\n\n" : "\n");
 }
 
 MessageSinkScope::MessageSinkScope(MessageSink& sink) : previous_(current_sink) { current_sink = &sink; }
@@ -243,9 +243,9 @@ void MessageTally::take(int code, MessageKind kind, std::string text, std::strin
 
 void MessageTally::write_and_clear() {
   for (const Entry& entry : entries_) {
-    write_screen(entry.text);
-    if (entry.count > 1) print_screen("\n    (%ld times)", entry.count);
-    write_screen(entry.ending);
+    write_message(entry.text);
+    if (entry.count > 1) print_message("\n    (%ld times)", entry.count);
+    write_message(entry.ending);
   }
   entries_.clear();
   index_.clear();

@@ -17,6 +17,7 @@ FILE* open_log = nullptr;  // not owned here: LOG opens it, CLOSE closes it
 bool screen_is_terminal = false;  // set by buffer_screen_output
 thread_local FILE* screen_redirect = nullptr;  // set by ScreenRedirect
 thread_local FILE* log_redirect = nullptr;     // set by LogCapture
+thread_local FILE* message_redirect = nullptr; // set by MessageRedirect
 
 // Where this thread's log output goes: nullptr when no log is open.
 FILE* log_stream() { return log_redirect != nullptr ? log_redirect : open_log; }
@@ -107,6 +108,16 @@ void print_to(FILE* stream, const char* format, ...) {
 
 void vprint_screen(const char* format, va_list args) { vprint_to(screen_stream(), format, args); }
 
+FILE* message_stream() { return message_redirect != nullptr ? message_redirect : screen_stream(); }
+void write_message(std::string_view text) { write_to(message_stream(), text); }
+void vprint_message(const char* format, va_list args) { vprint_to(message_stream(), format, args); }
+void print_message(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vprint_to(message_stream(), format, args);
+  va_end(args);
+}
+
 void print_screen(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -157,6 +168,9 @@ namespace veldarin {
 
 ScreenRedirect::ScreenRedirect(FILE* stream) : previous_(screen_redirect) { screen_redirect = stream; }
 ScreenRedirect::~ScreenRedirect() { screen_redirect = previous_; }
+
+MessageRedirect::MessageRedirect(FILE* stream) : previous_(message_redirect) { message_redirect = stream; }
+MessageRedirect::~MessageRedirect() { message_redirect = previous_; }
 
 MemoryText::MemoryText() : stream_(open_memstream(&text_, &size_)) {
   if (stream_ == nullptr) throw std::bad_alloc();

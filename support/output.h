@@ -84,6 +84,27 @@ class ScreenRedirect {
   FILE* previous_;
 };
 
+// The stream the numbered messages (report_message) go to: the screen's,
+// unless a MessageRedirect of this thread sends them elsewhere.
+FILE* message_stream();
+void write_message(std::string_view text);
+void print_message(const char* format, ...) VELDARIN_PRINTF(1, 2);
+void vprint_message(const char* format, va_list args);
+
+// While it lives, sends this thread's numbered messages to `stream`, wherever
+// the rest of the screen output goes: --compare writes its report to
+// standard output and its messages to standard error.
+class MessageRedirect {
+ public:
+  explicit MessageRedirect(FILE* stream);
+  ~MessageRedirect();
+  MessageRedirect(const MessageRedirect&) = delete;
+  MessageRedirect& operator=(const MessageRedirect&) = delete;
+
+ private:
+  FILE* previous_;
+};
+
 // Text written to a stream in memory.
 class MemoryText {
  public:

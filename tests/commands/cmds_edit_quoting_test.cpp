@@ -69,7 +69,7 @@ TEST_F(EditQuoting, ANameWithBlanksQuotesAndSeparatorsIsOneArgument) {
     testing::StderrCapture capture;
     edit_command(name.c_str());
     EXPECT_EQ(capture.take(), "") << name;
-    EXPECT_EQ(recorded_arguments(), "[--]\n[" + name + "]\n") << name;
+    EXPECT_EQ(recorded_arguments(), "[" + name + "]\n") << name;
   }
   for (int n = 1; n <= 4; ++n) EXPECT_FALSE(fs::exists(marker + std::to_string(n))) << n;
 }

@@ -80,7 +80,7 @@ TEST(EditCommand, PassesTheFileNameAsOneArgumentThatRunsNothing) {
   const std::string name = R"(a;touch${IFS}ran1'$(touch${IFS}ran2)'"`touch${IFS}ran3`|x&&y.lex)";
   expect_session(sandbox, {{"edit " + name + " ignored words", ""}},
                  {"EDITOR=" + sandbox.path("editor.sh")});
-  EXPECT_EQ(sandbox.read("args.txt"), "[--]\n[" + name + "]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[" + name + "]\n");
   EXPECT_FALSE(sandbox.exists("ran1"));
   EXPECT_FALSE(sandbox.exists("ran2"));
   EXPECT_FALSE(sandbox.exists("ran3"));
@@ -91,7 +91,7 @@ TEST(EditCommand, UsesTheEditorValueAsGivenAndTheNameAsTyped) {
   write_recorder(sandbox, "editor.sh", "args.txt");
   expect_session(sandbox, {{"EDIT English", ""}},
                  {"EDITOR=" + sandbox.path("editor.sh") + " --wait"});
-  EXPECT_EQ(sandbox.read("args.txt"), "[--wait]\n[--]\n[English]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[--wait]\n[English]\n");
 }
 
 TEST(EditCommand, RunsViWhenEDITORIsUnset) {
@@ -99,7 +99,7 @@ TEST(EditCommand, RunsViWhenEDITORIsUnset) {
   write_recorder(sandbox, "vi", "args.txt");
   expect_session(sandbox, {{"edit rules.rul", ""}},
                  {"PATH=" + sandbox.dir() + ":/usr/bin:/bin"});
-  EXPECT_EQ(sandbox.read("args.txt"), "[--]\n[rules.rul]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[rules.rul]\n");
 }
 
 TEST(EditCommand, ANameLikeAnEditorOptionReachesTheEditorAsAFileName) {
@@ -107,8 +107,28 @@ TEST(EditCommand, ANameLikeAnEditorOptionReachesTheEditorAsAFileName) {
   write_recorder(box, "vi", "args.txt");
   const std::string name = "+!touch${IFS}pwned";
   expect_session(box, {{"edit " + name, ""}}, {"PATH=" + box.dir() + ":/usr/bin:/bin"});
-  EXPECT_EQ(box.read("args.txt"), "[--]\n[" + name + "]\n");
+  EXPECT_EQ(box.read("args.txt"), "[./" + name + "]\n");
   EXPECT_FALSE(box.exists("pwned"));
+}
+
+// Only a name an editor could take for an option or a command is changed;
+// every other name, dots and slashes included, goes as typed.
+TEST(EditCommand, OnlyNamesStartingWithAMinusOrPlusGetADotSlash) {
+  struct Case {
+    std::string typed;
+    std::string argument;
+  };
+  const Case cases[] = {
+      {"-R", "./-R"},          {"--help", "./--help"},    {"+10", "./+10"},
+      {"english.rul", "english.rul"}, {"./x.lex", "./x.lex"}, {"a-b+c", "a-b+c"},
+      {"../up.rul", "../up.rul"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    write_recorder(box, "editor.sh", "args.txt");
+    expect_session(box, {{"edit " + c.typed, ""}}, {"EDITOR=" + box.path("editor.sh")});
+    EXPECT_EQ(box.read("args.txt"), "[" + c.argument + "]\n") << c.typed;
+  }
 }
 
 TEST(EditCommand, AFileNameLongerThanAnyFixedLineStillArrivesWhole) {
@@ -116,7 +136,7 @@ TEST(EditCommand, AFileNameLongerThanAnyFixedLineStillArrivesWhole) {
   write_recorder(sandbox, "editor.sh", "args.txt");
   const std::string name(240, 'n');
   expect_session(sandbox, {{"edit " + name, ""}}, {"EDITOR=" + sandbox.path("editor.sh")});
-  EXPECT_EQ(sandbox.read("args.txt"), "[--]\n[" + name + "]\n");
+  EXPECT_EQ(sandbox.read("args.txt"), "[" + name + "]\n");
 }
 
 TEST(EditCommand, WithoutANameOrWithQuestionMarkRunsNothing) {

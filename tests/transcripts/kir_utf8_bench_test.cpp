@@ -13,33 +13,20 @@
 namespace veldarin::testing {
 namespace {
 
-// The word list is shared with a transducer toolkit that writes the
-// grammar's multiword space symbol as a plain space; the grammar itself
-// spells it U+E000 (symbols.tsv), as the expected output does.
-std::string with_space_symbol(std::string words) {
-  std::string spelled;
-  for (const char c : words) {
-    if (c == ' ') {
-      spelled += "\xEE\x80\x80";
-    } else {
-      spelled += c;
-    }
-  }
-  return spelled;
-}
-
 TEST(KyrgyzUtf8Bench, GivesTheExpectedResultsByteForByte) {
   const std::filesystem::path dir = bench_folder() / "kir-utf8";
   if (!std::filesystem::exists(dir / "lang.rul")) {
     GTEST_SKIP() << "no benchmark grammar at " << dir.string();
   }
   Sandbox box;
-  box.write("words.txt", with_space_symbol(file_text(dir / "words.txt")));
+  // The word list spells the grammar's space symbol U+E000, as the grammar
+  // and the expected output do, so it is read as it stands.
+  const std::string words = (dir / "words.txt").string();
   const std::string rules = (dir / "lang.rul").string();
   const std::string lexicon = (dir / "lang.lex").string();
   const std::string lexforms = (dir / "lexforms.txt").string();
   const Transcript t = box.run({"-r", rules, "-l", lexicon},
-                               "file recognize words.txt recognize.out\n"
+                               "file recognize " + words + " recognize.out\n"
                                "file generate " + lexforms + " generate.out\n"
                                "quit\n");
   EXPECT_EQ(t.status, 0);

@@ -134,7 +134,8 @@ TEST_F(Pipeline, CompareWritesTheReportOnStandardOutput) {
             std::string(78, '.') + "\n" + std::string(50, '.') +
                 "\nSummary of results for 128 forms:\n"
                 "   Recognizer:   0 errors  128 ok\n"
-                "   Generator:    0 errors  128 ok\n");
+                "   Generator:    0 errors  128 ok\n"
+                "128 pairs agreed, 0 did not\n");
   EXPECT_EQ(t.err, kBothLoaded);
   EXPECT_EQ(t.status, 0);
 }
@@ -150,7 +151,7 @@ TEST_F(Pipeline, CompareEndsWithStatusOneWhenAnItemFails) {
   EXPECT_NE(groups.out.find("tryed"), std::string::npos) << groups.out;
   EXPECT_EQ(groups.status, 1);
   const Transcript missing = box_.run({"-r", "english", "--compare", "generate", "none.gen"});
-  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.out, "0 groups agreed, 0 did not\n");
   EXPECT_EQ(missing.err, kRulesLoaded + error_text(109, "Cannot open input file none.gen in --compare command"));
   EXPECT_EQ(missing.status, 1);
 }
@@ -160,7 +161,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const Transcript help = box.run({"--help"});
   EXPECT_TRUE(help.out.starts_with("Usage:  veldarin [-q] [-c char]")) << help.out;
   for (const char* option : {"-c char", "-r rulefile", "-l lexfile", "-t cmdfile", "-q ", "-j N",
-                             "--generate", "--recognize", "--compare MODE file", "--help",
+                             "--generate", "--recognize", "--compare MODE file...", "--help",
                              "--version", "Exit status:", "    3  "}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
