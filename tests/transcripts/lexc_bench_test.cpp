@@ -81,7 +81,14 @@ TEST(LexcBench, TheWholeKyrgyzLexiconLoadsWithOneWarning) {
   Sandbox box;
   box.write("kir.rul", identity_rules(bracketed_symbols(lexc), lexc));
   const Transcript t = box.run({"-q", "-r", "kir.rul", "-l", file.string(), "--recognize"}, "!\nкитеп\n");
-  EXPECT_EQ(t.err, "Rules being loaded from kir.rul\nLexicon being loaded from " + file.string() +
+  // The file's own combining marks become alphabet characters of these
+  // rules, and loading them warns about each (WARNING 247); only the
+  // lexicon's messages matter here.
+  std::string err = t.err;
+  for (std::size_t at; (at = err.find("\n\nWARNING 247:\n")) != std::string::npos;) {
+    err.erase(at + 1, err.find('\n', at + 17) - at);
+  }
+  EXPECT_EQ(err, "Rules being loaded from kir.rul\nLexicon being loaded from " + file.string() +
                        "\n\nWARNING 332 on line 18494 of " + file.string() +
                        ":\n    Regular-expression entries are not supported; the entry is skipped\n");
   EXPECT_EQ(t.status, 0);

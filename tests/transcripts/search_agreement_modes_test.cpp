@@ -86,12 +86,18 @@ std::vector<Record> file_records(const std::string& out) {
 }
 
 // The numbered messages of a screen, each as its two first lines.
+// The pipeline writes a message repeated within one form once, in the order
+// first met, followed by "    (N times)"; it counts here as N messages.
 std::vector<std::string> messages_of(const std::string& screen) {
   std::vector<std::string> messages;
   const std::vector<std::string> lines = lines_of(screen);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].starts_with("ERROR ") || lines[i].starts_with("WARNING ")) {
-      messages.push_back(lines[i] + "\n" + (i + 1 < lines.size() ? lines[i + 1] : ""));
+      std::size_t times = 1;
+      if (i + 2 < lines.size() && lines[i + 2].starts_with("    (") && lines[i + 2].ends_with(" times)")) {
+        times = std::stoul(lines[i + 2].substr(5));
+      }
+      messages.insert(messages.end(), times, lines[i] + "\n" + (i + 1 < lines.size() ? lines[i + 1] : ""));
     }
   }
   return messages;
@@ -160,7 +166,13 @@ TEST(SearchAgreementModes, PipelineAndFileAtOneAndFourThreadsAgreeWithTheTracedS
 
     const std::vector<Record> piped = pipeline_records(one.out);
     EXPECT_EQ(file_records(out_one), piped) << context;
-    EXPECT_EQ(messages_of(file_one.err), messages_of(one.err)) << context;
+    // The pipeline gathers a form's repeated messages, so compare them as
+    // collections.
+    std::vector<std::string> file_messages = messages_of(file_one.err);
+    std::vector<std::string> piped_messages = messages_of(one.err);
+    std::sort(file_messages.begin(), file_messages.end());
+    std::sort(piped_messages.begin(), piped_messages.end());
+    EXPECT_EQ(file_messages, piped_messages) << context;
     EXPECT_EQ(traced_records(forms, kinds, language), piped) << context;
     // --compare recognize over the pipeline's results as test data: every
     // group agrees, a form without results as a group that expects nothing.
