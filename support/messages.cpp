@@ -34,7 +34,7 @@ constexpr MessageRecord kCatalogue[] = {
     {120, MessageKind::Error, "Form is not valid UTF-8"},
     {121, MessageKind::Error, "Input line is not valid UTF-8"},
     {122, MessageKind::Warning, "Lexicon %s released: it was read with the characters of other rules"},
-    {123, MessageKind::Warning, "Console history could not be saved in %s"},
+    {123, MessageKind::Warning, "Console history could not be saved in %s: %s"},
     {124, MessageKind::Error, "Results could not be written: %s"},
     // Rules file reader, rule checks and feasible pairs.
     {200, MessageKind::Error, "Rules file could not be opened: %s"},

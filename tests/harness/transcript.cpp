@@ -224,6 +224,7 @@ Transcript Sandbox::run_on_terminal_steps(const std::vector<std::string>& args,
       const std::size_t at = screen.find(steps[next].wait_for, searched_from);
       if (at == std::string::npos) return;
       searched_from = at + steps[next].wait_for.size();
+      if (steps[next].before_keys) steps[next].before_keys(pid);
       const std::string& keys = steps[next++].keys;
       if (::write(terminal, keys.data(), keys.size()) < 0) return;
     }

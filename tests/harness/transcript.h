@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +31,15 @@ inline constexpr const char* kNoAddressSpaceLimit =
 extern const char* const kBanner;  // banner and "Type ? for help"
 
 // One step of a session at a terminal: once the screen shows `wait_for`
-// (searched from where the previous step's text was found), `keys` are typed.
+// (searched from where the previous step's text was found), `before_keys`,
+// if given, is called with the program's process id, then `keys` are typed.
 struct TerminalStep {
+  TerminalStep(std::string wait, std::string typed, std::function<void(pid_t)> action = {})
+      : wait_for(std::move(wait)), keys(std::move(typed)), before_keys(std::move(action)) {}
+
   std::string wait_for;
   std::string keys;
+  std::function<void(pid_t)> before_keys;
 };
 
 // Returns how often `piece` occurs in `text`, occurrences not overlapping.
