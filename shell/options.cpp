@@ -77,6 +77,10 @@ class OptionScanner {
       }
       if (!scan_letters(word + 1)) break;
     }
+    // The program takes no operands. A word left over was once ignored, and
+    // with it every option after it: "-r x -l y corpus.txt --recognize"
+    // then read its standard input as commands.
+    if (next_word_ < argc_) report_word("unexpected word", argv_[next_word_]);
     return std::move(options_);
   }
 
@@ -122,9 +126,9 @@ class OptionScanner {
     } else if (std::strcmp(name, "version") == 0) {
       options_.version = true;
     } else if (std::strcmp(name, "recognize") == 0) {
-      options_.action = PipelineAction::Recognize;
+      set_action(PipelineAction::Recognize, word);
     } else if (std::strcmp(name, "generate") == 0) {
-      options_.action = PipelineAction::Generate;
+      set_action(PipelineAction::Generate, word);
     } else if (std::strcmp(name, "compare") == 0) {
       return scan_compare(word);
     } else {
@@ -147,10 +151,22 @@ class OptionScanner {
       report_word("invalid comparison (generate, recognize or pairs)", mode);
       return true;
     }
-    options_.action = PipelineAction::Compare;
+    set_action(PipelineAction::Compare, word);
     options_.compare_mode = code;
     options_.compare_file = file;
     return true;
+  }
+
+  // --recognize, --generate and --compare each name the one job of the run;
+  // two different ones cannot both be done.
+  void set_action(PipelineAction action, const char* word) {
+    if (options_.action != PipelineAction::None && options_.action != action) {
+      print_screen("%s: %s cannot be used with %s\n", name_, word, action_option_);
+      options_.had_errors = true;
+      return;
+    }
+    options_.action = action;
+    action_option_ = word;
   }
 
   // Consumes the next word as a value, whatever it holds; nullptr when none.
@@ -170,6 +186,7 @@ class OptionScanner {
   char** argv_;
   const char* name_;    // the invocation name, for the error lines
   int next_word_ = 1;   // index of the next word to examine
+  const char* action_option_ = nullptr;  // the long option that set the action
   Options options_;
 };
 

@@ -104,6 +104,10 @@ TEST_F(Pipeline, UsageErrorsEndWithStatusTwo) {
       {{"-r", "english", "--compare", "pairs"}, "veldarin: option requires two arguments -- --compare\n"},
       {{"-r", "english", "--compare", "lexicon", "x"},
        "veldarin: invalid comparison (generate, recognize or pairs) -- lexicon\n"},
+      {{"-r", "english", "-l", "english", "--recognize", "--generate"},
+       "veldarin: --generate cannot be used with --recognize\n"},
+      {{"-r", "english", "-l", "english", "words.txt", "--recognize"},
+       "veldarin: unexpected word -- words.txt\n"},
   };
   for (const Case& c : cases) {
     const Transcript t = box_.run(c.args, "dogs\n");
