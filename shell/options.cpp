@@ -42,6 +42,8 @@ std::optional<int> thread_count(const char* value) {
 
 bool is_comment_option(unsigned char letter) { return letter == 'c' || letter == 'C'; }
 
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
 bool is_option_letter(Options& options, unsigned char letter) {
   return is_comment_option(letter) || is_threads_option(letter) ||
          value_slot(options, letter) != nullptr;
@@ -105,6 +107,9 @@ class OptionScanner {
       }
       if (is_threads_option(letter)) {
         store_threads(value);
+      } else if (is_comment_option(letter) && !is_ascii(value[0])) {
+        // Its first byte alone would cut words inside a letter.
+        report_word("the comment character must be an ASCII character", value);
       } else {
         store_value(options_, letter, value);
       }
@@ -225,7 +230,8 @@ void print_help(FILE* stream) {
            "    --recognize  read surface forms on standard input, one a line, and\n"
            "                 write \"form<TAB>result<TAB>gloss\" lines on standard output\n"
            "                 (each form's results end with an empty line; a form\n"
-           "                 without results gives \"form<TAB>\")\n"
+           "                 without results gives \"form<TAB>\"; a tab inside a gloss\n"
+           "                 is written as \\t)\n"
            "    --compare MODE file\n"
            "                 check the test data in file (MODE is generate, recognize\n"
            "                 or pairs) and write the report on standard output\n"
@@ -234,10 +240,14 @@ void print_help(FILE* stream) {
            "\n"
            "Messages go to standard error. Exit status:\n"
            "    0  everything was loaded and every input line was processed\n"
-           "    1  a file could not be loaded (nothing was processed), the\n"
-           "       results could not be written, or --compare found a failure\n"
-           "    2  the command line was wrong\n"
-           "    3  some input lines were refused (see the messages)\n");
+           "    1  a file could not be loaded (nothing was processed), standard\n"
+           "       input could not be read, the results could not be written,\n"
+           "       or --compare found a failure\n"
+           "    2  the command line was wrong, or memory ran out (ERROR 900)\n"
+           "    3  some input lines were refused (see the messages)\n"
+           "    4  standard error could not be written\n"
+           "  130  --generate or --recognize stopped by SIGINT (Ctrl-C), or\n"
+           "  143  by SIGTERM; the results written end with a whole form\n");
 }
 
 }  // namespace veldarin

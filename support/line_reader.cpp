@@ -42,11 +42,16 @@ bool is_white(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+void skip_byte_order_mark(std::string& line) {
+  if (line.starts_with(kByteOrderMark)) line.erase(0, std::strlen(kByteOrderMark));
+}
+
 char* read_line(FILE* file, long& line_counter, char comment_char) {
   std::string& line = line_buffer();
   for (;;) {
     ++line_counter;
     if (!read_physical_line(file, line)) return nullptr;
+    if (line_counter == 1) skip_byte_order_mark(line);
     // The text ends at its first zero byte, as every later reader sees it.
     line.resize(std::strlen(line.c_str()));
     bool had_comment = false;
