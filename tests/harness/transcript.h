@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -93,12 +94,20 @@ class Sandbox {
                                    const std::vector<std::string>& env,
                                    std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
-  // Like run(), but sends SIGINT once standard error contains `marker`
-  // (at most `times` times, each time after the marker occurs anew),
-  // keeping standard input open until then.
+  // Like run(), but sends `signal_number` once
+  // standard error contains `marker` (at most `times` times, each time after
+  // the marker occurs anew), keeping standard input open until then.
   Transcript run_interrupted(const std::vector<std::string>& args, std::string_view input,
                              std::string_view marker, int times = 1,
-                             std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                             std::chrono::milliseconds limit = std::chrono::seconds(20),
+                             int signal_number = SIGINT) const;
+
+  // Like run(), but sends `signal_number` once standard output has grown to
+  // `out_bytes` (the program writes it in blocks), or at the end of `limit`.
+  Transcript run_signalled_after_output(const std::vector<std::string>& args,
+                                        std::string_view input, std::size_t out_bytes,
+                                        int signal_number,
+                                        std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
  private:
   // Starts the program on a new pseudo-terminal; returns its pid and sets
