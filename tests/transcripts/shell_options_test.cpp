@@ -88,6 +88,18 @@ TEST(ShellOptions, AWordListBeforeThePipelineOptionIsNeverRunAsCommands) {
   EXPECT_FALSE(box.exists("pwned2"));
 }
 
+TEST(ShellOptions, ACommentCharacterOutsideAsciiIsAUsageError) {
+  Sandbox box;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-c", "\xC3\xB6"}, std::vector<std::string>{"-c\xC3\xB6"}}) {
+    const Transcript t = box.run(args, "quit\n");
+    EXPECT_EQ(t.err, kBannerOnly +
+                         "veldarin: the comment character must be an ASCII character -- \xC3\xB6\n" +
+                         kUsage);
+    EXPECT_EQ(t.status, 2);
+  }
+}
+
 TEST(ShellOptions, DoubleDashEndsTheScanAndIsConsumed) {
   Sandbox box;
   box.write("setup.tak", "lo\n");
