@@ -73,6 +73,7 @@ bool stopping() { return stop_signal.load(std::memory_order_relaxed) != 0; }
 // Catches SIGINT and SIGTERM for the rest of the run. SA_RESTART: a write to
 // standard output that a signal interrupts goes on, so no record is cut.
 void catch_stop_signals() {
+  if (stop_pipe[0] >= 0) return;  // caught already
   if (pipe(stop_pipe) == 0) {
     for (const int end : stop_pipe) fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
     for (const int end : stop_pipe) fcntl(end, F_SETFD, FD_CLOEXEC);
@@ -422,18 +423,24 @@ bool process_on_threads(const EngineRun& run, int threads, FormReader& reader,
 // gives it to a program that the signal ended.
 int stopped_status() { return 128 + stop_signal.load(std::memory_order_relaxed); }
 
-int process_standard_input(const Options& options, const EngineRun& run) {
+}  // namespace
+
+int process_forms(PipelineAction action, int threads_asked) {
+  const EngineRun run = action == PipelineAction::Recognize ? EngineRun{recognize, true}
+                                                            : EngineRun{generate, false};
   // At a terminal every form is answered as soon as it is typed.
   const bool interactive = isatty(STDIN_FILENO) != 0;
+  static bool buffered = false;
   static char buffer[1 << 16];
-  if (!interactive) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  if (!interactive && !buffered) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  buffered = true;
   catch_stop_signals();
   FormReader reader(interactive ? 1 : kFormsPerChunk);
   WritingTurn turn;
   ChunkWriter writer(turn, interactive);
   // Forms typed one at a time gain nothing from threads, and each must be
   // answered before the next is typed.
-  const int threads = interactive ? 1 : options.threads.value_or(1);
+  const int threads = interactive ? 1 : threads_asked;
   bool written = threads == 1 ? process_in_line(run, reader, writer, turn)
                               : process_on_threads(run, threads, reader, writer, turn);
   const bool output_failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
@@ -449,6 +456,8 @@ int process_standard_input(const Options& options, const EngineRun& run) {
   }
   return writer.refused() > 0 ? kExitLinesRefused : kExitSuccess;
 }
+
+namespace {
 
 // Loads the rules and, when named, the lexicon. Returns false when either
 // failed; the messages say why.
@@ -511,8 +520,8 @@ int run_pipeline(const Options& options) {
   flush_output();
   if (!loaded) return kExitFailure;
   switch (options.action) {
-    case PipelineAction::Recognize: return process_standard_input(options, {recognize, true});
-    case PipelineAction::Generate: return process_standard_input(options, {generate, false});
+    case PipelineAction::Recognize:
+    case PipelineAction::Generate: return process_forms(options.action, options.threads.value_or(1));
     default: return run_comparison(options);
   }
 }
