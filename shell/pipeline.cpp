@@ -247,7 +247,7 @@ class Chunk : public PoolTask {
  private:
   void process(const InputItem& item) {
     if (item.refused_line != 0) {
-      report_message(127, at_line(item.refused_line, nullptr));
+      report_message(128, at_line(item.refused_line, nullptr));
       ++refused_;
       return;
     }
@@ -451,7 +451,7 @@ int process_forms(PipelineAction action, int threads_asked) {
   if (stopping()) return stopped_status();
   if (!written) return kExitFailure;
   if (reader.read_error() != 0) {
-    report_message(126, no_place(), std::strerror(reader.read_error()));
+    report_message(127, no_place(), std::strerror(reader.read_error()));
     return kExitFailure;
   }
   return writer.refused() > 0 ? kExitLinesRefused : kExitSuccess;

@@ -33,7 +33,7 @@ void skip_byte_order_mark(char* area, std::size_t& kept) {
 void note_input_error(int error) {
   if (input_error != 0) return;
   input_error = error;
-  report_message(126, no_place(), std::strerror(error));
+  report_message(127, no_place(), std::strerror(error));
 }
 
 // True for the bytes that continue a UTF-8 character rather than start one.

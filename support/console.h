@@ -24,7 +24,7 @@ void set_console_counts_utf8(bool utf8);
 // more than kConsoleLineLimit, and in UTF-8 never more than `size` bytes)
 // into `area` with a terminating zero. Returns
 // false at the end of the input, when `area` holds an empty line. A read
-// error counts as the end, after ERROR 126 (once) says why. A byte-order
+// error counts as the end, after ERROR 127 (once) says why. A byte-order
 // mark that begins the input is skipped.
 bool read_console_line(char* area, std::size_t size);
 

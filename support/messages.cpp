@@ -36,9 +36,9 @@ constexpr MessageRecord kCatalogue[] = {
     {122, MessageKind::Warning, "Lexicon %s released: it was read with the characters of other rules"},
     {123, MessageKind::Warning, "Console history could not be saved in %s: %s"},
     {124, MessageKind::Error, "Results could not be written: %s"},
-    {125, MessageKind::Warning, "Only %d of %d threads could be started: %s"},
-    {126, MessageKind::Error, "Standard input could not be read: %s"},
-    {127, MessageKind::Error, "Input line contains a zero byte"},
+    {126, MessageKind::Warning, "Only %d of %d threads could be started: %s"},
+    {127, MessageKind::Error, "Standard input could not be read: %s"},
+    {128, MessageKind::Error, "Input line contains a zero byte"},
     // Rules file reader, rule checks and feasible pairs.
     {200, MessageKind::Error, "Rules file could not be opened: %s"},
     {201, MessageKind::Error, "Unexpected end of rules file: %s"},

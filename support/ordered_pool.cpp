@@ -22,7 +22,7 @@ OrderedPool::OrderedPool(int threads) {
     // The threads that did start took what the limit allowed, stacks and
     // all, and their searches need memory too: half of them are kept.
     keep_workers(workers_.size() / 2);
-    report_message(125, no_place(), workers(), count, std::strerror(refused.code().value()));
+    report_message(126, no_place(), workers(), count, std::strerror(refused.code().value()));
   }
 }
 

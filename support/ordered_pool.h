@@ -27,7 +27,7 @@ class OrderedPool {
   // Starts `threads` workers (at least one is asked for). When the system
   // refuses a thread (a process or memory limit), the pool goes on with half
   // of those that started, leaving their room to the others' work, and says
-  // so with WARNING 125; with none at all, each task runs on the thread that
+  // so with WARNING 126; with none at all, each task runs on the thread that
   // takes it back (take_oldest).
   explicit OrderedPool(int threads);
   // Lets the workers finish what is queued and joins them.

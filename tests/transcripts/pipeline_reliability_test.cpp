@@ -98,7 +98,7 @@ TEST_F(PipelineReliability, ThreadsTheSystemRefusesLeaveTheWorkToThoseThatStarte
                                                      300u << 20);
   EXPECT_EQ(many.status, 0) << many.err;
   EXPECT_EQ(many.out, one.out);
-  EXPECT_TRUE(many.err.starts_with(kLoaded + "\nWARNING 125:\n    Only ")) << many.err;
+  EXPECT_TRUE(many.err.starts_with(kLoaded + "\nWARNING 126:\n    Only ")) << many.err;
   EXPECT_NE(many.err.find(" of 256 threads could be started: "), std::string::npos) << many.err;
 }
 
@@ -177,19 +177,19 @@ TEST_F(PipelineReliability, StandardInputThatCannotBeReadIsReported) {
                                " -r english -l english --recognize < . > out.txt 2> err.txt";
   EXPECT_EQ(shell(pipeline), 1);
   EXPECT_EQ(box_.read("err.txt"),
-            kLoaded + error_text(126, "Standard input could not be read: Is a directory"));
+            kLoaded + error_text(127, "Standard input could not be read: Is a directory"));
   const std::string prompt = std::string(VELDARIN_BINARY) + " -q < . 2> err.txt";
   EXPECT_EQ(shell(prompt), 1);
   EXPECT_EQ(box_.read("err.txt"),
-            "VELDARIN>" + error_text(126, "Standard input could not be read: Is a directory") + "\n");
+            "VELDARIN>" + error_text(127, "Standard input could not be read: Is a directory") + "\n");
 }
 
 TEST_F(PipelineReliability, ALineWithAZeroByteIsRefused) {
   const char input[] = "dogs\ndo\0gs\ntries x\0y\ndogs\n";
   const Transcript t = box_.run(english({"--recognize"}), std::string(input, sizeof input - 1));
   EXPECT_EQ(t.out, "dogs\tdog+s\tdog(N)+PL\n\ndogs\tdog+s\tdog(N)+PL\n\n");
-  EXPECT_EQ(t.err, kLoaded + "\nERROR 127 on line 2:\n    Input line contains a zero byte\n\n" +
-                       "\nERROR 127 on line 3:\n    Input line contains a zero byte\n\n");
+  EXPECT_EQ(t.err, kLoaded + "\nERROR 128 on line 2:\n    Input line contains a zero byte\n\n" +
+                       "\nERROR 128 on line 3:\n    Input line contains a zero byte\n\n");
   EXPECT_EQ(t.status, 3);
 }
 
