@@ -103,7 +103,8 @@ Histories parse_histories(std::string_view text, bool starts_inside_a_line) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;
+    // An empty entry is never kept, and makes no prompt's history.
+    if (tab == std::string_view::npos || tab + 1 == line.size()) continue;
     remember(histories[prompt_of(line.substr(0, tab))], std::string(line.substr(tab + 1)));
   }
   return histories;

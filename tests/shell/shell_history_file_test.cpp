@@ -22,6 +22,8 @@ TEST(HistoryFile, LinesGoToTheirPromptsAndLinesWithoutATabAreSkipped) {
   EXPECT_EQ(histories.at("VELDARIN>"), (PromptHistory{"status", "quit"}));
   EXPECT_EQ(histories.at("recognizer>>"), (PromptHistory{"tries"}));
   EXPECT_EQ(histories.at("generator>>"), (PromptHistory{"try+ed"}));
+  // An empty entry makes no history, so what is read is what is saved.
+  EXPECT_TRUE(parse_histories("c\t\n", false).empty());
 }
 
 TEST(HistoryFile, ATailThatStartsInsideALineSkipsThatLine) {
