@@ -45,6 +45,12 @@ void set_comment() {
   if (usage_requested(word, "Single character used to begin comments in files (use ?? for ?)")) {
     return;
   }
+  // Only an ASCII character: the first byte of any other would cut words
+  // inside a letter.
+  if (static_cast<unsigned char>(word[0]) >= 0x80) {
+    report_message(107, no_place(), "SET COMMENT", word);
+    return;
+  }
   settings().comment_char = word[0];
 }
 

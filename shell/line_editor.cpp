@@ -5,21 +5,17 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <deque>
-#include <fstream>
-#include <map>
 
 #include "shell/completion.h"
+#include "shell/history_file.h"
 #include "support/interrupt.h"
 #include "support/messages.h"
 #include "support/output.h"
@@ -27,66 +23,8 @@
 namespace veldarin {
 namespace {
 
-// Lines kept in the history of each prompt.
-constexpr std::size_t kHistoryLength = 500;
-
 // The key that abandons the typed line; an interrupt arrives as this key too.
 constexpr wchar_t kAbandonKey = 0x03;
-
-// The lines entered at one prompt, oldest first.
-using PromptHistory = std::deque<std::string>;
-
-// In the history file each line is a prompt's tag, a tab and an entered line.
-const char* tag_of(const std::string& prompt) {
-  if (prompt == "generator>>") return "g";
-  if (prompt == "recognizer>>") return "r";
-  return "c";
-}
-
-std::string prompt_of(std::string_view tag) {
-  if (tag == "g") return "generator>>";
-  if (tag == "r") return "recognizer>>";
-  return "VELDARIN>";
-}
-
-void remember(PromptHistory& history, const std::string& line) {
-  if (line.empty() || (!history.empty() && history.back() == line)) return;
-  history.push_back(line);
-  if (history.size() > kHistoryLength) history.pop_front();
-}
-
-std::map<std::string, PromptHistory> load_histories(const std::string& file_name) {
-  std::map<std::string, PromptHistory> histories;
-  std::ifstream file(file_name, std::ios::binary);
-  std::string line;
-  while (std::getline(file, line)) {
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    remember(histories[prompt_of(std::string_view(line).substr(0, tab))], line.substr(tab + 1));
-  }
-  return histories;
-}
-
-// Writes the histories to a new file that then replaces the old one, so that
-// a failed write never leaves half a history behind.
-bool save_histories(const std::map<std::string, PromptHistory>& histories,
-                    const std::string& file_name) {
-  // Named for this process, so that two sessions ending at once do not mix.
-  const std::string temporary = file_name + ".new" + std::to_string(getpid());
-  const mode_t old_mask = umask(077);  // the lines typed are the user's own business
-  FILE* file = std::fopen(temporary.c_str(), "w");
-  umask(old_mask);
-  if (file == nullptr) return false;
-  for (const auto& [prompt, lines] : histories) {
-    for (const std::string& line : lines) std::fprintf(file, "%s\t%s\n", tag_of(prompt), line.c_str());
-  }
-  const bool written = std::ferror(file) == 0;
-  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), file_name.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
 
 // Waits until standard input can be read. Returns false when an interrupt
 // came first (and clears it). The interrupt is blocked except while waiting,
@@ -148,9 +86,11 @@ class ConsoleEditor final : public LineEditor {
   }
 
   ~ConsoleEditor() override {
-    if (file_name_ && !save_histories(histories_, *file_name_)) {
-      report_message(123, no_place(), file_name_->c_str());
-      flush_output();
+    if (file_name_) {
+      if (const std::optional<std::string> reason = save_histories(histories_, *file_name_)) {
+        report_message(123, no_place(), file_name_->c_str(), reason->c_str());
+        flush_output();
+      }
     }
     history_end(history_);
     el_end(editor_);
@@ -252,7 +192,7 @@ class ConsoleEditor final : public LineEditor {
   EditLine* editor_;
   History* history_;
   std::optional<std::string> file_name_ = history_file_name();
-  std::map<std::string, PromptHistory> histories_;
+  Histories histories_;
   std::string prompt_;
   bool abandoned_ = false;
 };

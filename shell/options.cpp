@@ -42,6 +42,8 @@ std::optional<int> thread_count(const char* value) {
 
 bool is_comment_option(unsigned char letter) { return letter == 'c' || letter == 'C'; }
 
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
 bool is_option_letter(Options& options, unsigned char letter) {
   return is_comment_option(letter) || is_threads_option(letter) ||
          value_slot(options, letter) != nullptr;
@@ -77,6 +79,10 @@ class OptionScanner {
       }
       if (!scan_letters(word + 1)) break;
     }
+    // The program takes no operands. A word left over was once ignored, and
+    // with it every option after it: "-r x -l y corpus.txt --recognize"
+    // then read its standard input as commands.
+    if (next_word_ < argc_) report_word("unexpected word", argv_[next_word_]);
     return std::move(options_);
   }
 
@@ -101,6 +107,9 @@ class OptionScanner {
       }
       if (is_threads_option(letter)) {
         store_threads(value);
+      } else if (is_comment_option(letter) && !is_ascii(value[0])) {
+        // Its first byte alone would cut words inside a letter.
+        report_word("the comment character must be an ASCII character", value);
       } else {
         store_value(options_, letter, value);
       }
@@ -122,9 +131,9 @@ class OptionScanner {
     } else if (std::strcmp(name, "version") == 0) {
       options_.version = true;
     } else if (std::strcmp(name, "recognize") == 0) {
-      options_.action = PipelineAction::Recognize;
+      set_action(PipelineAction::Recognize, word);
     } else if (std::strcmp(name, "generate") == 0) {
-      options_.action = PipelineAction::Generate;
+      set_action(PipelineAction::Generate, word);
     } else if (std::strcmp(name, "compare") == 0) {
       return scan_compare(word);
     } else {
@@ -147,11 +156,23 @@ class OptionScanner {
       report_word("invalid comparison (generate, recognize or pairs)", mode);
       return true;
     }
-    options_.action = PipelineAction::Compare;
+    set_action(PipelineAction::Compare, word);
     options_.compare_mode = code;
     options_.compare_files.assign(1, file);
     while (next_word_ < argc_ && argv_[next_word_][0] != '-') options_.compare_files.push_back(argv_[next_word_++]);
     return true;
+  }
+
+  // --recognize, --generate and --compare each name the one job of the run;
+  // two different ones cannot both be done.
+  void set_action(PipelineAction action, const char* word) {
+    if (options_.action != PipelineAction::None && options_.action != action) {
+      print_screen("%s: %s cannot be used with %s\n", name_, word, action_option_);
+      options_.had_errors = true;
+      return;
+    }
+    options_.action = action;
+    action_option_ = word;
   }
 
   // Consumes the next word as a value, whatever it holds; nullptr when none.
@@ -171,6 +192,7 @@ class OptionScanner {
   char** argv_;
   const char* name_;    // the invocation name, for the error lines
   int next_word_ = 1;   // index of the next word to examine
+  const char* action_option_ = nullptr;  // the long option that set the action
   Options options_;
 };
 
@@ -209,7 +231,8 @@ void print_help(FILE* stream) {
            "    --recognize  read surface forms on standard input, one a line, and\n"
            "                 write \"form<TAB>result<TAB>gloss\" lines on standard output\n"
            "                 (each form's results end with an empty line; a form\n"
-           "                 without results gives \"form<TAB>\")\n"
+           "                 without results gives \"form<TAB>\"; a tab inside a gloss\n"
+           "                 is written as \\t)\n"
            "    --compare MODE file...\n"
            "                 check the test data in each file (MODE is generate,\n"
            "                 recognize or pairs) and write the report on standard\n"
@@ -219,10 +242,14 @@ void print_help(FILE* stream) {
            "\n"
            "Messages go to standard error. Exit status:\n"
            "    0  everything was loaded and every input line was processed\n"
-           "    1  a file could not be loaded (nothing was processed), the\n"
-           "       results could not be written, or --compare found a failure\n"
-           "    2  the command line was wrong\n"
-           "    3  some input lines were refused (see the messages)\n");
+           "    1  a file could not be loaded (nothing was processed), standard\n"
+           "       input could not be read, the results could not be written,\n"
+           "       or --compare found a failure\n"
+           "    2  the command line was wrong, or memory ran out (ERROR 900)\n"
+           "    3  some input lines were refused (see the messages)\n"
+           "    4  standard error could not be written\n"
+           "  130  --generate or --recognize stopped by SIGINT (Ctrl-C), or\n"
+           "  143  by SIGTERM; the results written end with a whole form\n");
 }
 
 }  // namespace veldarin

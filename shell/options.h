@@ -38,8 +38,10 @@ struct Options {
 // --generate, and --compare taking the mode and a file from the next two
 // words, and more files from the words after them up to one starting with "-". Writes one line per illegal
 // letter or missing value, prefixed by argv[0]; a later option replaces an
-// earlier one. Stops at the first word not starting with "-", at "-", or
-// after "--"; later words are ignored.
+// earlier one, but two different pipeline jobs (--recognize, --generate,
+// --compare) are an error. Stops at the first word not starting with "-",
+// at "-", or after "--"; a word left then (the program takes no operands) is
+// an error too.
 Options scan_options(int argc, char** argv);
 
 // Writes the five lines of usage text.

@@ -1,11 +1,17 @@
 // The pipeline mode.
 #include "shell/pipeline.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "rules/rules_reader.h"
 #include "shell/startup.h"
 #include "support/file_handle.h"
+#include "support/interrupt.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/ordered_pool.h"
@@ -36,26 +43,162 @@ constexpr std::size_t kFormsPerChunk = 64;
 // Chunks queued per thread, so that no thread waits for the reader.
 constexpr std::size_t kChunksPerThread = 4;
 
-// A run of consecutive input forms and what processing them gave.
-struct Chunk {
-  std::vector<std::string> forms;
-  std::string results;   // for standard output
-  std::string messages;  // for standard error, in the order of the forms
-  long refused = 0;      // forms that gave an ERROR message
+// The output a chunk keeps while the chunks before it are not yet written.
+// Beyond it the worker waits for its turn and then writes as it goes, so
+// that very ambiguous forms never pile up their results in memory.
+constexpr std::size_t kBufferedBytes = std::size_t{64} << 10;
+
+// Bytes read from standard input at once.
+constexpr std::size_t kReadBytes = std::size_t{64} << 10;
+
+// SIGINT or SIGTERM: the signal that stops the run, 0 while none came. The
+// handler also raises the interrupt flag, which stops the searches under
+// way, and wakes the reader through a pipe of its own.
+std::atomic<int> stop_signal{0};
+int stop_pipe[2] = {-1, -1};
+
+extern "C" void on_stop_signal(int signal) {
+  const int saved_errno = errno;
+  stop_signal.store(signal, std::memory_order_relaxed);
+  raise_interrupt();
+  const char byte = 0;
+  if (stop_pipe[1] >= 0 && ::write(stop_pipe[1], &byte, 1) < 0) {
+    // The pipe is full: the reader is woken already.
+  }
+  errno = saved_errno;
+}
+
+bool stopping() { return stop_signal.load(std::memory_order_relaxed) != 0; }
+
+// Catches SIGINT and SIGTERM for the rest of the run. SA_RESTART: a write to
+// standard output that a signal interrupts goes on, so no record is cut.
+void catch_stop_signals() {
+  if (stop_pipe[0] >= 0) return;  // caught already
+  if (pipe(stop_pipe) == 0) {
+    for (const int end : stop_pipe) fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    for (const int end : stop_pipe) fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Standard input, read in blocks and split into lines. Waiting for input
+// also watches the stop pipe, so a signal ends the wait.
+class StandardInput {
+ public:
+  StandardInput() : block_(kReadBytes, '\0') {}
+
+  // Sets `line` to the next line without its newline. Returns false at the
+  // end of the input, after a read error (see error()) or once stopping.
+  bool next_line(std::string& line) {
+    line.clear();
+    for (;;) {
+      if (stopping()) return false;
+      const std::size_t newline = block_.find('\n', start_);
+      if (newline < end_) {
+        line.append(block_, start_, newline - start_);
+        start_ = newline + 1;
+        return true;
+      }
+      line.append(block_, start_, end_ - start_);
+      start_ = end_ = 0;
+      if (!fill()) return !line.empty() && error_ == 0 && !stopping();
+    }
+  }
+
+  // The errno of a failed read, or 0.
+  int error() const { return error_; }
+
+ private:
+  // Reads the next block; false at the end, on an error or once stopping.
+  bool fill() {
+    for (;;) {
+      if (!wait_for_input()) return false;
+      const ssize_t got = ::read(STDIN_FILENO, block_.data(), block_.size());
+      if (got > 0) {
+        end_ = static_cast<std::size_t>(got);
+        return true;
+      }
+      if (got == 0) return false;
+      if (errno == EINTR || errno == EAGAIN) continue;
+      error_ = errno;
+      return false;
+    }
+  }
+
+  // Waits until standard input can be read or a stop signal came.
+  bool wait_for_input() {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {stop_pipe[0], POLLIN, 0}};
+    while (!stopping()) {
+      if (poll(watched, stop_pipe[0] >= 0 ? 2 : 1, -1) >= 0) return !stopping();
+      if (errno != EINTR) return true;  // the read will say what is wrong
+    }
+    return false;
+  }
+
+  std::string block_;
+  std::size_t start_ = 0;  // the unread part of block_
+  std::size_t end_ = 0;
+  int error_ = 0;
 };
 
-// Appends the lines of one form to `out`: "form\tresult[\tgloss]" for each
-// result, or "form\t" alone, and an empty line.
-void append_results(const std::string& form, const ResultList& results, bool with_gloss,
-                    std::string& out) {
-  if (results.empty()) out.append(form).append("\t\n");
-  for (const Result& result : results) {
-    out.append(form).append("\t").append(result.form);
-    if (with_gloss) out.append("\t").append(result.gloss);
-    out.append("\n");
+// One input line with a form, or a line refused unread.
+struct InputItem {
+  std::string form;
+  long refused_line = 0;  // the line's number when it holds a zero byte
+};
+
+// Whose turn it is to write: chunks are written in the order they were read.
+class WritingTurn {
+ public:
+  // Waits until every chunk before `sequence` is written. Returns false,
+  // without waiting longer, once the run is stopping.
+  bool wait_for(std::size_t sequence) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    turn_changed_.wait(lock, [&] { return next_ == sequence || ended_; });
+    return next_ == sequence && !ended_;
   }
-  out.append("\n");
-}
+
+  // True when every chunk before `sequence` is written.
+  bool is_turn_of(std::size_t sequence) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return next_ == sequence && !ended_;
+  }
+
+  // True once the run writes nothing more.
+  bool ended() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_;
+  }
+
+  // Chunk `sequence - 1` is written: the next may write.
+  void pass_to(std::size_t sequence) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      next_ = sequence;
+    }
+    turn_changed_.notify_all();
+  }
+
+  // No more chunks will be written; every wait ends.
+  void end() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    turn_changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable turn_changed_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+};
 
 // What the engine runs: generate or recognize, and how results are shown.
 struct EngineRun {
@@ -63,33 +206,113 @@ struct EngineRun {
   bool with_gloss;
 };
 
-void process_chunk(const EngineRun& run, Chunk& chunk) {
-  ScreenCapture capture;
-  MessageTally tally;
-  for (const std::string& form : chunk.forms) {
+// A run of consecutive input lines and what processing them gave, kept
+// until its turn to be written comes, and written straight out after it.
+class Chunk : public PoolTask {
+ public:
+  Chunk(const EngineRun& run, std::size_t sequence, WritingTurn& turn)
+      : run_(run), sequence_(sequence), turn_(turn) {}
+
+  void run() override {
+    ScreenCapture capture;
+    writing_ = turn_.is_turn_of(sequence_);
+    for (const InputItem& item : items) {
+      if (stopping() || turn_.ended()) return;
+      try {
+        process(item);
+      } catch (const Interrupted&) {
+        // The form is dropped; the flag was cleared by the search that
+        // stopped, and is raised again for the searches of other threads.
+        raise_interrupt();
+        return;
+      }
+      messages_ += capture.take();
+      ++processed_;
+      if (!writing_) {
+        writing_ = buffered() > kBufferedBytes ? turn_.wait_for(sequence_) : turn_.is_turn_of(sequence_);
+      }
+      if (writing_) write_buffered();
+    }
+  }
+
+  // The chunk is processed and may be written now, by the reading thread.
+  void finish_writing() { write_buffered(); }
+
+  bool whole() const { return processed_ == items.size(); }
+  std::size_t sequence() const { return sequence_; }
+  long refused() const { return refused_; }
+
+  std::vector<InputItem> items;
+
+ private:
+  void process(const InputItem& item) {
+    if (item.refused_line != 0) {
+      report_message(128, at_line(item.refused_line, nullptr));
+      ++refused_;
+      return;
+    }
     const long errors_before = errors_reported();
     ResultList results;
     {
       // A message the search repeats comes once for the form, with a count.
-      const MessageSinkScope collecting(tally);
-      results = run_engine(run.engine, form);
+      MessageTally tally;
+      {
+        const MessageSinkScope collecting(tally);
+        results = run_engine(run_.engine, item.form);
+      }
+      tally.write_and_clear();
     }
-    tally.write_and_clear();
-    if (errors_reported() != errors_before) ++chunk.refused;
-    append_results(form, results, run.with_gloss, chunk.results);
+    if (errors_reported() != errors_before) ++refused_;
+    append_results(item.form, results);
   }
-  chunk.messages = capture.take();
-}
 
-class ChunkTask : public PoolTask {
- public:
-  ChunkTask(const EngineRun& run, Chunk chunk) : run_(run), chunk_(std::move(chunk)) {}
-  void run() override { process_chunk(run_, chunk_); }
-  Chunk& chunk() { return chunk_; }
+  // Appends the lines of one form: "form\tresult[\tgloss]" for each result,
+  // or "form\t" alone, and an empty line. Written as they come once it is
+  // this chunk's turn.
+  void append_results(const std::string& form, const ResultList& results) {
+    if (results.empty()) results_.append(form).append("\t\n");
+    for (const Result& result : results) {
+      results_.append(form).append("\t").append(result.form);
+      if (run_.with_gloss) append_gloss(result.gloss);
+      results_.append("\n");
+      if (writing_ && results_.size() > kBufferedBytes) write_to(stdout, take(results_));
+    }
+    results_.append("\n");
+  }
 
- private:
+  // A tab inside a gloss would end its field: it is written as "\t".
+  void append_gloss(const std::string& gloss) {
+    results_.append("\t");
+    for (const char c : gloss) {
+      if (c == '\t') {
+        results_.append("\\t");
+      } else {
+        results_.push_back(c);
+      }
+    }
+  }
+
+  std::size_t buffered() const { return results_.size() + messages_.size(); }
+
+  static std::string take(std::string& text) {
+    std::string taken;
+    taken.swap(text);
+    return taken;
+  }
+
+  void write_buffered() {
+    write_to(stderr, take(messages_));
+    write_to(stdout, take(results_));
+  }
+
   EngineRun run_;
-  Chunk chunk_;
+  std::size_t sequence_;
+  WritingTurn& turn_;
+  std::string results_;   // for standard output, not yet written
+  std::string messages_;  // for standard error, in the order of the forms
+  std::size_t processed_ = 0;  // items done, from the first on
+  long refused_ = 0;           // lines that gave an ERROR message
+  bool writing_ = false;       // the chunks before it are written
 };
 
 // Reads the forms of standard input, the first word of each line that has
@@ -98,98 +321,152 @@ class FormReader {
  public:
   explicit FormReader(std::size_t per_chunk) : per_chunk_(per_chunk) {}
 
-  // Fills `chunk` with the next forms; returns false when none are left.
+  // Fills `chunk` with the next lines; returns false when none are left.
   bool fill(Chunk& chunk) {
-    while (chunk.forms.size() < per_chunk_) {
-      char* line = read_line(stdin, line_counter_, settings().comment_char);
-      if (line == nullptr) break;
-      const char* form = next_token(line, command_delimiters);
-      if (form != nullptr) chunk.forms.emplace_back(form);
+    while (chunk.items.size() < per_chunk_ && input_.next_line(line_)) {
+      if (++line_number_ == 1) skip_byte_order_mark(line_);
+      // A zero byte would end the text where no reader would see it.
+      if (line_.find('\0') != std::string::npos) {
+        chunk.items.emplace_back().refused_line = line_number_;
+        continue;
+      }
+      if (const char comment = settings().comment_char; comment != '\0') {
+        if (const std::size_t cut = line_.find(comment); cut != std::string::npos) line_.resize(cut);
+      }
+      if (const char* form = next_token(line_.data(), command_delimiters)) {
+        chunk.items.emplace_back().form = form;
+      }
     }
-    return !chunk.forms.empty();
+    return !chunk.items.empty();
   }
+
+  int read_error() const { return input_.error(); }
 
  private:
   std::size_t per_chunk_;
-  long line_counter_ = 0;
+  StandardInput input_;
+  std::string line_;
+  long line_number_ = 0;
 };
 
-// Writes the results and messages of chunks in input order and keeps count.
+// Writes the chunks in input order and keeps count.
 class ChunkWriter {
  public:
-  explicit ChunkWriter(bool flush_each) : flush_each_(flush_each) {}
+  ChunkWriter(WritingTurn& turn, bool flush_each) : turn_(turn), flush_each_(flush_each) {}
 
-  // Returns false once standard output can no longer be written.
-  bool write(const Chunk& chunk) {
-    write_screen(chunk.messages);
-    write_to(stdout, chunk.results);
-    refused_ += chunk.refused;
+  // Writes what `chunk` holds yet. Returns false once standard output can no
+  // longer be written, or after a chunk cut short by a stop signal (nothing
+  // after it may be written, or a form would be missing).
+  bool write(Chunk& chunk) {
+    chunk.finish_writing();
+    refused_ += chunk.refused();
     if (flush_each_) {
       std::fflush(stdout);
       flush_output();
     }
+    if (!chunk.whole()) {
+      turn_.end();
+      return false;
+    }
+    turn_.pass_to(chunk.sequence() + 1);
     return std::ferror(stdout) == 0;
   }
 
   long refused() const { return refused_; }
 
  private:
+  WritingTurn& turn_;
   bool flush_each_;
   long refused_ = 0;
 };
 
-// One thread: each chunk is processed and written before the next is read.
-bool process_in_line(const EngineRun& run, FormReader& reader, ChunkWriter& writer) {
-  for (;;) {
-    Chunk chunk;
+// One thread: each chunk is processed, written as it goes, before the next
+// is read.
+bool process_in_line(const EngineRun& run, FormReader& reader, ChunkWriter& writer,
+                     WritingTurn& turn) {
+  for (std::size_t sequence = 0;; ++sequence) {
+    Chunk chunk(run, sequence, turn);
     if (!reader.fill(chunk)) return true;
-    process_chunk(run, chunk);
+    chunk.run();
     if (!writer.write(chunk)) return false;
   }
 }
 
-bool write_oldest(OrderedPool& pool, ChunkWriter& writer) {
-  std::unique_ptr<PoolTask> task = pool.take_oldest();
-  return writer.write(static_cast<ChunkTask&>(*task).chunk());
-}
+Chunk& chunk_of(PoolTask& task) { return static_cast<Chunk&>(task); }
 
 // Several threads: the reader keeps the pool fed and writes finished chunks
-// in the order they were read.
+// in the order they were read, as soon as they are finished.
+// Ends the writing turns when it goes out of scope, also when an exception
+// leaves the run: no worker then waits for a turn, and each stops at its
+// next form, so that the pool, made before it, can be ended.
+class EndTurnsWhenLeaving {
+ public:
+  explicit EndTurnsWhenLeaving(WritingTurn& turn) : turn_(turn) {}
+  ~EndTurnsWhenLeaving() { turn_.end(); }
+  EndTurnsWhenLeaving(const EndTurnsWhenLeaving&) = delete;
+  EndTurnsWhenLeaving& operator=(const EndTurnsWhenLeaving&) = delete;
+
+ private:
+  WritingTurn& turn_;
+};
+
 bool process_on_threads(const EngineRun& run, int threads, FormReader& reader,
-                        ChunkWriter& writer) {
+                        ChunkWriter& writer, WritingTurn& turn) {
   OrderedPool pool(threads);
+  const EndTurnsWhenLeaving end_turns(turn);
   const std::size_t most_pending = kChunksPerThread * static_cast<std::size_t>(threads);
-  for (;;) {
-    Chunk chunk;
-    if (!reader.fill(chunk)) break;
-    pool.submit(std::make_unique<ChunkTask>(run, std::move(chunk)));
-    if (pool.pending() >= most_pending && !write_oldest(pool, writer)) return false;
+  bool written = true;
+  for (std::size_t sequence = 0; written; ++sequence) {
+    auto chunk = std::make_unique<Chunk>(run, sequence, turn);
+    if (!reader.fill(*chunk)) break;
+    pool.submit(std::move(chunk));
+    while (written && pool.pending() > 0 && (pool.oldest_done() || pool.pending() >= most_pending)) {
+      written = writer.write(chunk_of(*pool.take_oldest()));
+    }
   }
-  while (pool.pending() > 0) {
-    if (!write_oldest(pool, writer)) return false;
-  }
-  return true;
+  while (written && pool.pending() > 0) written = writer.write(chunk_of(*pool.take_oldest()));
+  return written;
 }
 
-int process_standard_input(const Options& options, const EngineRun& run) {
+// The status after a stop signal: 128 and the signal's number, as a shell
+// gives it to a program that the signal ended.
+int stopped_status() { return 128 + stop_signal.load(std::memory_order_relaxed); }
+
+}  // namespace
+
+int process_forms(PipelineAction action, int threads_asked) {
+  const EngineRun run = action == PipelineAction::Recognize ? EngineRun{recognize, true}
+                                                            : EngineRun{generate, false};
   // At a terminal every form is answered as soon as it is typed.
   const bool interactive = isatty(STDIN_FILENO) != 0;
+  static bool buffered = false;
   static char buffer[1 << 16];
-  if (!interactive) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  if (!interactive && !buffered) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  buffered = true;
+  catch_stop_signals();
   FormReader reader(interactive ? 1 : kFormsPerChunk);
-  ChunkWriter writer(interactive);
+  WritingTurn turn;
+  ChunkWriter writer(turn, interactive);
   // Forms typed one at a time gain nothing from threads, and each must be
   // answered before the next is typed.
-  const int threads = interactive ? 1 : options.threads.value_or(1);
-  bool written = threads == 1 ? process_in_line(run, reader, writer)
-                              : process_on_threads(run, threads, reader, writer);
-  written = std::fflush(stdout) == 0 && written;
-  if (!written) {
+  const int threads = interactive ? 1 : threads_asked;
+  bool written = threads == 1 ? process_in_line(run, reader, writer, turn)
+                              : process_on_threads(run, threads, reader, writer, turn);
+  const bool output_failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (output_failed) {
     report_message(124, no_place(), std::strerror(errno));
+    return kExitFailure;
+  }
+  if (stopping()) return stopped_status();
+  if (!written) return kExitFailure;
+  if (reader.read_error() != 0) {
+    report_message(127, no_place(), std::strerror(reader.read_error()));
     return kExitFailure;
   }
   return writer.refused() > 0 ? kExitLinesRefused : kExitSuccess;
 }
+
+namespace {
 
 // Loads the rules and, when named, the lexicon. Returns false when either
 // failed; the messages say why.
@@ -267,8 +544,8 @@ int run_pipeline(const Options& options) {
   flush_output();
   if (!loaded) return kExitFailure;
   switch (options.action) {
-    case PipelineAction::Recognize: return process_standard_input(options, {recognize, true});
-    case PipelineAction::Generate: return process_standard_input(options, {generate, false});
+    case PipelineAction::Recognize:
+    case PipelineAction::Generate: return process_forms(options.action, options.threads.value_or(1));
     default: return run_comparison(options);
   }
 }

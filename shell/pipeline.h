@@ -20,4 +20,10 @@ bool wants_pipeline(const Options& options);
 // Runs the pipeline mode that `options` ask for and returns the exit status.
 int run_pipeline(const Options& options);
 
+// The work of --recognize or --generate (`action`) once the files are
+// loaded: every form of standard input on `threads` threads, the results on
+// standard output. Returns the exit status. SIGINT and SIGTERM are caught
+// from the first call on.
+int process_forms(PipelineAction action, int threads);
+
 }  // namespace veldarin

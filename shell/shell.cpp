@@ -34,6 +34,7 @@ constexpr const char* kReleaseDate = "12 December 2026";
 
 constexpr int kExitCommandLineError = 2;
 constexpr int kExitScreenLost = 4;  // standard error could not be written
+constexpr int kExitInputFailed = 1;  // standard input could not be read
 
 // Gives each of descriptors 0-2 that is closed a null device, so that no file
 // the program opens later becomes its standard input or error by accident.
@@ -131,7 +132,7 @@ int run_program_to_end(int argc, char** argv) {
   run_shell(options);
   finish_log();
   flush_output();
-  return kExitSuccess;
+  return console_input_error() == 0 ? kExitSuccess : kExitInputFailed;
 }
 
 }  // namespace

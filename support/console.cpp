@@ -2,12 +2,15 @@
 #include "support/console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
 
 #include "support/interrupt.h"
+#include "support/line_reader.h"
+#include "support/messages.h"
 #include "support/output.h"
 
 namespace veldarin {
@@ -15,6 +18,23 @@ namespace veldarin {
 namespace {
 
 bool counts_utf8 = false;
+bool first_line = true;  // the next line read is the input's first
+int input_error = 0;     // why standard input could not be read, or 0
+
+// A byte-order mark that begins the input is no part of the first command.
+void skip_byte_order_mark(char* area, std::size_t& kept) {
+  const std::size_t mark = std::strlen(kByteOrderMark);
+  if (kept < mark || std::memcmp(area, kByteOrderMark, mark) != 0) return;
+  std::memmove(area, area + mark, kept - mark);
+  kept -= mark;
+}
+
+// Reports, once, that standard input failed for `error` (an errno value).
+void note_input_error(int error) {
+  if (input_error != 0) return;
+  input_error = error;
+  report_message(127, no_place(), std::strerror(error));
+}
 
 // True for the bytes that continue a UTF-8 character rather than start one.
 bool continues_character(int c) { return (c & 0xC0) == 0x80; }
@@ -22,6 +42,8 @@ bool continues_character(int c) { return (c & 0xC0) == 0x80; }
 }  // namespace
 
 void set_console_counts_utf8(bool utf8) { counts_utf8 = utf8; }
+
+int console_input_error() { return input_error; }
 
 bool read_console_line(char* area, std::size_t size) {
   flush_output();
@@ -44,6 +66,13 @@ bool read_console_line(char* area, std::size_t size) {
     // fill the area before the character limit is reached.
     if (keeping && kept < size) area[kept++] = static_cast<char>(c);
   }
+  if (c == EOF && std::ferror(stdin) != 0) {
+    const int error = errno;
+    std::clearerr(stdin);
+    note_input_error(error);
+  }
+  if (first_line) skip_byte_order_mark(area, kept);
+  first_line = false;
   area[kept] = '\0';
   // A terminal's own echo already ended a line typed with the end-of-line
   // key; input from a pipe or file is not echoed, and a line cut short by the

@@ -23,8 +23,13 @@ void set_console_counts_utf8(bool utf8);
 // end-of-line key already did, and copies at most `size` characters (never
 // more than kConsoleLineLimit, and in UTF-8 never more than `size` bytes)
 // into `area` with a terminating zero. Returns
-// false at the end of the input, when `area` holds an empty line.
+// false at the end of the input, when `area` holds an empty line. A read
+// error counts as the end, after ERROR 127 (once) says why. A byte-order
+// mark that begins the input is skipped.
 bool read_console_line(char* area, std::size_t size);
+
+// The errno of the read error that ended the console input, or 0.
+int console_input_error();
 
 // An editor of console lines at a terminal (the shell provides one).
 class LineEditor {

@@ -33,6 +33,7 @@ void ignore_interrupts() {
 
 bool interrupt_pending() { return interrupt_flag.load(std::memory_order_relaxed) != 0; }
 void clear_interrupt() { interrupt_flag.store(0, std::memory_order_relaxed); }
+void raise_interrupt() { interrupt_flag.store(1, std::memory_order_relaxed); }
 
 void check_interrupt() {
   if (interrupt_flag.load(std::memory_order_relaxed) != 0) {

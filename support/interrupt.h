@@ -18,6 +18,11 @@ void ignore_interrupts();
 bool interrupt_pending();
 void clear_interrupt();
 
+// Raises the flag as the handler does; safe in a signal handler. The pipeline
+// mode raises it for SIGTERM too, and again after a search stopped on it, so
+// that every search under way stops.
+void raise_interrupt();
+
 // Throws Interrupted when an interrupt is pending (and clears the flag).
 // Cheap enough to call once per search step.
 void check_interrupt();

@@ -42,6 +42,10 @@ bool is_white(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+void skip_byte_order_mark(std::string& line) {
+  if (line.starts_with(kByteOrderMark)) line.erase(0, std::strlen(kByteOrderMark));
+}
+
 namespace {
 
 // Where the comment of `line` starts, or npos; bytes after `escape` (0: none)
@@ -72,6 +76,7 @@ char* read_line_with(FILE* file, long& line_counter, char comment_char, char esc
   for (;;) {
     ++line_counter;
     if (!read_physical_line(file, line)) return nullptr;
+    if (line_counter == 1) skip_byte_order_mark(line);
     // The text ends at its first zero byte, as every later reader sees it.
     line.resize(std::strlen(line.c_str()));
     bool had_comment = false;

@@ -12,11 +12,21 @@ namespace veldarin {
 // feed, carriage return). Bytes from 128 up are ordinary characters.
 bool is_white(unsigned char c);
 
+// The UTF-8 byte-order mark, U+FEFF, that some editors write at the start of
+// a text file.
+inline constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+// Removes a byte-order mark from the start of `line`, the first line of a
+// file, if it begins with one.
+void skip_byte_order_mark(std::string& line);
+
 // Returns the next line of `file` that is not a comment line, cut at the first
 // `comment_char` (0 cuts nothing) and trimmed of white space at both ends; a
 // blank line gives an empty text. Returns nullptr at the end of the file.
 // Adds 1 to `line_counter` for every physical line it starts to read,
-// including skipped comment lines and the attempt that meets the end.
+// including skipped comment lines and the attempt that meets the end. A
+// byte-order mark at the start of the file (the line that makes the counter
+// 1) is skipped.
 // The text lives in one buffer shared by all callers: it stays valid, and may
 // be changed in place, until the next call. Lines of any length are read whole;
 // a pending interrupt is acted on (check_interrupt) while a long line grows.

@@ -34,9 +34,12 @@ constexpr MessageRecord kCatalogue[] = {
     {120, MessageKind::Error, "Form is not valid UTF-8"},
     {121, MessageKind::Error, "Input line is not valid UTF-8"},
     {122, MessageKind::Warning, "Lexicon %s released: it was read with the characters of other rules"},
-    {123, MessageKind::Warning, "Console history could not be saved in %s"},
+    {123, MessageKind::Warning, "Console history could not be saved in %s: %s"},
     {124, MessageKind::Error, "Results could not be written: %s"},
     {125, MessageKind::Warning, "Lexicon %s was read under other rules: these rules do not cover its character %s"},
+    {126, MessageKind::Warning, "Only %d of %d threads could be started: %s"},
+    {127, MessageKind::Error, "Standard input could not be read: %s"},
+    {128, MessageKind::Error, "Input line contains a zero byte"},
     // Rules file reader, rule checks and feasible pairs.
     {200, MessageKind::Error, "Rules file could not be opened: %s"},
     {201, MessageKind::Error, "Unexpected end of rules file: %s"},
@@ -255,9 +258,15 @@ long errors_reported() { return errors_on_this_thread; }
 
 void fatal_out_of_memory() {
   current_sink = nullptr;  // the program ends here: no sink would write it
+  // On a worker thread the screen is held in memory for later; the program
+  // ends now, so the message goes to the screen itself.
+  const ScreenRedirect to_the_screen(stderr);
   report_message(900, no_place());
-  flush_output();
-  std::exit(2);
+  // Every stream is flushed (each waits for a write in progress on another
+  // thread, so the results end with a whole record), but nothing is torn
+  // down: other threads may still be running.
+  std::fflush(nullptr);
+  std::_Exit(2);
 }
 
 }  // namespace veldarin

@@ -2,9 +2,11 @@
 #include "support/output.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -22,7 +24,11 @@ thread_local FILE* message_redirect = nullptr; // set by MessageRedirect
 // Where this thread's log output goes: nullptr when no log is open.
 FILE* log_stream() { return log_redirect != nullptr ? log_redirect : open_log; }
 
-bool screen_lost = false;  // a write to the screen failed; ScreenLost was thrown
+// A write to the screen failed; ScreenLost was thrown. Atomic, like the
+// failures below under their lock: the pipeline's workers write standard
+// output and error too, once the forms before theirs are written.
+std::atomic<bool> screen_lost{false};
+std::mutex failures_lock;
 
 // The first failure of each file written lately: the stream error flag says
 // that a write failed, this keeps why. A few entries suffice, since at most
@@ -41,8 +47,7 @@ StreamFailure* failure_of(FILE* stream) {
 }
 
 void lose_screen() {
-  if (screen_lost) return;
-  screen_lost = true;
+  if (screen_lost.exchange(true)) return;
   throw ScreenLost{};
 }
 
@@ -50,6 +55,7 @@ void lose_screen() {
 void note_failure(FILE* stream) {
   if (stream == stderr) lose_screen();
   const int error = errno != 0 ? errno : EIO;
+  const std::lock_guard<std::mutex> lock(failures_lock);
   if (failure_of(stream) != nullptr) return;
   StreamFailure* slot = failure_of(nullptr);
   if (slot == nullptr) slot = &failures[0];
@@ -75,6 +81,7 @@ void write_to(FILE* stream, std::string_view text) {
 
 int write_error(FILE* stream) {
   if (std::ferror(stream) == 0) return 0;
+  const std::lock_guard<std::mutex> lock(failures_lock);
   const StreamFailure* failure = failure_of(stream);
   return failure != nullptr ? failure->error : EIO;
 }
@@ -82,7 +89,10 @@ int write_error(FILE* stream) {
 int close_stream(FILE* stream) {
   if (std::fflush(stream) != 0) note_failure(stream);
   int error = write_error(stream);
-  if (StreamFailure* failure = failure_of(stream)) *failure = {};
+  {
+    const std::lock_guard<std::mutex> lock(failures_lock);
+    if (StreamFailure* failure = failure_of(stream)) *failure = {};
+  }
   errno = 0;
   if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   return error;

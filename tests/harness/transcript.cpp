@@ -224,6 +224,7 @@ Transcript Sandbox::run_on_terminal_steps(const std::vector<std::string>& args,
       const std::size_t at = screen.find(steps[next].wait_for, searched_from);
       if (at == std::string::npos) return;
       searched_from = at + steps[next].wait_for.size();
+      if (steps[next].before_keys) steps[next].before_keys(pid);
       const std::string& keys = steps[next++].keys;
       if (::write(terminal, keys.data(), keys.size()) < 0) return;
     }
@@ -247,7 +248,7 @@ Transcript Sandbox::run_on_terminal(const std::vector<std::string>& args,
 
 Transcript Sandbox::run_interrupted(const std::vector<std::string>& args, std::string_view input,
                                     std::string_view marker, int times,
-                                    std::chrono::milliseconds limit) const {
+                                    std::chrono::milliseconds limit, int signal_number) const {
   const std::string input_file = dir_ + "/.stdin";
   const std::string out_file = dir_ + "/.stdout";
   write(".stdin", input);
@@ -270,7 +271,7 @@ Transcript Sandbox::run_interrupted(const std::vector<std::string>& args, std::s
     if (n <= 0) break;
     t.err.append(buffer, static_cast<std::size_t>(n));
     if (sent < times && count_occurrences(t.err, marker) > static_cast<std::size_t>(sent)) {
-      kill(pid, SIGINT);
+      kill(pid, signal_number);
       ++sent;
     }
   }
@@ -281,6 +282,40 @@ Transcript Sandbox::run_interrupted(const std::vector<std::string>& args, std::s
   t.out = slurp(out_file);
   fs::remove(input_file);
   fs::remove(out_file);
+  return t;
+}
+
+Transcript Sandbox::run_signalled_after_output(const std::vector<std::string>& args,
+                                               std::string_view input, std::size_t out_bytes,
+                                               int signal_number,
+                                               std::chrono::milliseconds limit) const {
+  const std::string input_file = dir_ + "/.stdin";
+  const std::string out_file = dir_ + "/.stdout";
+  const std::string err_file = dir_ + "/.stderr";
+  write(".stdin", input);
+  const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (err < 0) throw std::runtime_error("cannot create " + err_file);
+  const pid_t pid = start(dir_, args, input_file, out_file, err, {});
+  close(err);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int wait_status = 0;
+  bool sent = false;
+  while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+    std::error_code ignored;
+    const auto size = fs::file_size(out_file, ignored);
+    if (!sent && ((!ignored && size >= out_bytes) || std::chrono::steady_clock::now() > deadline)) {
+      kill(pid, signal_number);
+      sent = true;
+    }
+    usleep(1000);
+  }
+  Transcript t;
+  t.status = exit_status(wait_status);
+  t.out = slurp(out_file);
+  t.err = slurp(err_file);
+  fs::remove(input_file);
+  fs::remove(out_file);
+  fs::remove(err_file);
   return t;
 }
 

@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +32,15 @@ inline constexpr const char* kNoAddressSpaceLimit =
 extern const char* const kBanner;  // banner and "Type ? for help"
 
 // One step of a session at a terminal: once the screen shows `wait_for`
-// (searched from where the previous step's text was found), `keys` are typed.
+// (searched from where the previous step's text was found), `before_keys`,
+// if given, is called with the program's process id, then `keys` are typed.
 struct TerminalStep {
+  TerminalStep(std::string wait, std::string typed, std::function<void(pid_t)> action = {})
+      : wait_for(std::move(wait)), keys(std::move(typed)), before_keys(std::move(action)) {}
+
   std::string wait_for;
   std::string keys;
+  std::function<void(pid_t)> before_keys;
 };
 
 // Returns how often `piece` occurs in `text`, occurrences not overlapping.
@@ -87,12 +94,20 @@ class Sandbox {
                                    const std::vector<std::string>& env,
                                    std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
-  // Like run(), but sends SIGINT once standard error contains `marker`
-  // (at most `times` times, each time after the marker occurs anew),
-  // keeping standard input open until then.
+  // Like run(), but sends `signal_number` once
+  // standard error contains `marker` (at most `times` times, each time after
+  // the marker occurs anew), keeping standard input open until then.
   Transcript run_interrupted(const std::vector<std::string>& args, std::string_view input,
                              std::string_view marker, int times = 1,
-                             std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                             std::chrono::milliseconds limit = std::chrono::seconds(20),
+                             int signal_number = SIGINT) const;
+
+  // Like run(), but sends `signal_number` once standard output has grown to
+  // `out_bytes` (the program writes it in blocks), or at the end of `limit`.
+  Transcript run_signalled_after_output(const std::vector<std::string>& args,
+                                        std::string_view input, std::size_t out_bytes,
+                                        int signal_number,
+                                        std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
  private:
   // Starts the program on a new pseudo-terminal; returns its pid and sets

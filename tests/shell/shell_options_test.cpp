@@ -53,16 +53,40 @@ TEST(OptionScan, CombinedLettersGiveTheRestOfTheWordAsValue) {
   const Scan s = scan({"vd", "-cr", "english"});
   EXPECT_EQ(s.options.comment_char, 'r');
   EXPECT_FALSE(s.options.rules_file.has_value());
-  EXPECT_FALSE(s.options.had_errors);
+  EXPECT_EQ(s.err, "vd: unexpected word -- english\n");
 }
 
-TEST(OptionScan, StopsAtAPlainWordALoneDashOrADoubleDash) {
+TEST(OptionScan, StopsAtAPlainWordALoneDashOrADoubleDashAndRefusesWhatIsLeft) {
   const Scan plain = scan({"vd", "english", "-r", "x"});
   EXPECT_FALSE(plain.options.rules_file.has_value());
+  EXPECT_TRUE(plain.options.had_errors);
+  EXPECT_EQ(plain.err, "vd: unexpected word -- english\n");
   EXPECT_FALSE(scan({"vd", "-", "-r", "x"}).options.rules_file.has_value());
   EXPECT_FALSE(scan({"vd", "--", "-r", "x"}).options.rules_file.has_value());
-  EXPECT_EQ(scan({"vd", "-t", "x", "--", "-x"}).options.command_file, "x");
-  EXPECT_FALSE(scan({"vd", "--", "-x"}).options.had_errors);
+  const Scan dashes = scan({"vd", "-t", "x", "--", "-x"});
+  EXPECT_EQ(dashes.options.command_file, "x");
+  EXPECT_EQ(dashes.err, "vd: unexpected word -- -x\n");
+  EXPECT_FALSE(scan({"vd", "-t", "x", "--"}).options.had_errors);
+}
+
+TEST(OptionScan, TwoDifferentPipelineJobsAreAnError) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"vd", "--recognize", "--generate"}, "vd: --generate cannot be used with --recognize\n"},
+      {{"vd", "--generate", "--recognize"}, "vd: --recognize cannot be used with --generate\n"},
+      {{"vd", "--recognize", "--compare", "pairs", "f"},
+       "vd: --compare cannot be used with --recognize\n"},
+      {{"vd", "--compare", "pairs", "f", "--generate"}, "vd: --generate cannot be used with --compare\n"},
+      {{"vd", "--generate", "--generate"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Scan s = scan(c.words);
+    EXPECT_EQ(s.err, c.err);
+    EXPECT_EQ(s.options.had_errors, !c.err.empty()) << c.err;
+  }
 }
 
 TEST(OptionScan, ReportsEachIllegalLetterAndGoesOn) {

@@ -1,14 +1,23 @@
 // The ordered worker pool and the per-thread capture of screen output.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <stdexcept>
 #include <thread>
 
 #include "support/messages.h"
 #include "support/ordered_pool.h"
 #include "support/output.h"
+#include "tests/harness/transcript.h"
 
 namespace veldarin {
 namespace {
@@ -81,6 +90,70 @@ TEST(ErrorCount, CountsTheErrorsOfThisThreadOnly) {
   long other = -1;
   std::thread([&] { other = errors_reported(); }).join();
   EXPECT_EQ(other, 0);
+}
+
+// The address space this process has mapped, from /proc, or 0.
+std::size_t mapped_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmSize:") {
+      std::size_t kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes << 10;
+    }
+  }
+  return 0;
+}
+
+// The child's status when it could not limit its address space.
+constexpr int kNoLimit = 4;
+
+// A task that keeps the thread it ran on.
+class ThreadTask : public PoolTask {
+ public:
+  void run() override { ran_on = std::this_thread::get_id(); }
+  std::thread::id ran_on;
+};
+
+// In a fresh process whose address space has no room left for a thread's
+// stack (a process that ran threads before keeps their stacks for reuse):
+// exits 0 when every task ran on this thread after WARNING 126.
+[[noreturn]] void run_pool_without_room_for_threads() {
+  const std::size_t room = mapped_bytes() + (std::size_t{2} << 20);
+  const rlimit limit{room, room};
+  if (mapped_bytes() == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(kNoLimit);
+  ScreenCapture capture;
+  OrderedPool pool(4);
+  for (int i = 0; i < 3; ++i) pool.submit(std::make_unique<ThreadTask>());
+  bool here = pool.workers() == 0;
+  while (std::unique_ptr<PoolTask> task = pool.take_oldest()) {
+    here = here && static_cast<ThreadTask&>(*task).ran_on == std::this_thread::get_id();
+  }
+  const bool warned =
+      capture.take().starts_with("\nWARNING 126:\n    Only 0 of 4 threads could be started: ");
+  _exit((here ? 0 : 1) + (warned ? 0 : 2));
+}
+
+constexpr const char* kChildVariable = "VELDARIN_POOL_WITHOUT_THREADS";
+
+TEST(OrderedPool, WithoutAnyThreadTheTasksRunOnTheThreadThatTakesThemBack) {
+  if (std::getenv(kChildVariable) != nullptr) run_pool_without_room_for_threads();
+  if (!testing::address_space_can_be_limited()) GTEST_SKIP() << testing::kNoAddressSpaceLimit;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv(kChildVariable, "1", 1);
+    execl("/proc/self/exe", "support_tests",
+          "--gtest_filter=OrderedPool.WithoutAnyThreadTheTasksRunOnTheThreadThatTakesThemBack",
+          static_cast<char*>(nullptr));
+    _exit(kNoLimit);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoLimit) GTEST_SKIP() << "the address space could not be limited";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a task ran on a worker, 2: no WARNING 126, 3: both";
 }
 
 }  // namespace

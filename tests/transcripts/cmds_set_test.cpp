@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SetCase{"Missing", "set comment", error_text(104, "Missing argument in SET COMMENT command")},
         SetCase{"Usage", "set comment ?",
-                "Single character used to begin comments in files (use ?? for ?)\n"}),
+                "Single character used to begin comments in files (use ?? for ?)\n"},
+        // Its first byte alone would cut words inside letters.
+        SetCase{"OutsideAscii", "set comment \xC3\xA4",
+                error_text(107, "Invalid argument in SET COMMENT command: \xC3\xA4")}),
     [](const ::testing::TestParamInfo<SetCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -104,6 +104,10 @@ TEST_F(Pipeline, UsageErrorsEndWithStatusTwo) {
       {{"-r", "english", "--compare", "pairs"}, "veldarin: option requires two arguments -- --compare\n"},
       {{"-r", "english", "--compare", "lexicon", "x"},
        "veldarin: invalid comparison (generate, recognize or pairs) -- lexicon\n"},
+      {{"-r", "english", "-l", "english", "--recognize", "--generate"},
+       "veldarin: --generate cannot be used with --recognize\n"},
+      {{"-r", "english", "-l", "english", "words.txt", "--recognize"},
+       "veldarin: unexpected word -- words.txt\n"},
   };
   for (const Case& c : cases) {
     const Transcript t = box_.run(c.args, "dogs\n");
@@ -162,7 +166,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_TRUE(help.out.starts_with("Usage:  veldarin [-q] [-c char]")) << help.out;
   for (const char* option : {"-c char", "-r rulefile", "-l lexfile", "-t cmdfile", "-q ", "-j N",
                              "--generate", "--recognize", "--compare MODE file...", "--help",
-                             "--version", "Exit status:", "    3  "}) {
+                             "--version", "Exit status:", "    1  ", "    2  ", "    3  ",
+                             "    4  ", "  130  ", "  143  ", "ERROR 900"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -4,6 +4,12 @@
 // Every step waits for what the screen must show before typing on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "tests/harness/transcript.h"
 #include "tests/transcripts/shell_expected.h"
 
@@ -171,10 +177,72 @@ TEST_F(LineEditing, AHistoryThatCannotBeSavedIsReportedAtTheEnd) {
   const Transcript t =
       run({{kFirstPrompt, "quit\n"}}, {"VELDARIN_HISTORY=" + box_.path("missing/history")});
   EXPECT_NE(t.err.find("WARNING 123:\n    Console history could not be saved in " +
-                       box_.path("missing/history")),
+                       box_.path("missing/history") + ": No such file or directory\n"),
             std::string::npos)
       << t.err;
   EXPECT_EQ(t.status, 0);
+}
+
+// The kinds of file a history name may be instead of a regular file.
+mode_t file_type(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & S_IFMT;
+}
+
+mode_t permissions(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & 07777;
+}
+
+TEST_F(LineEditing, NothingPlantedAtTheOldTemporaryNameReceivesTheHistory) {
+  // The temporary file was once "<history>.new<process id>", a name another
+  // user could foresee and plant a link or a readable file at.
+  box_.write("precious", "kept as it was\n");
+  const std::string history = box_.path(".veldarin_history");
+  const auto plant_link = [&](pid_t pid) {
+    std::filesystem::create_symlink(box_.path("precious"), history + ".new" + std::to_string(pid));
+  };
+  run({{kFirstPrompt, "quit\n", plant_link}});
+  EXPECT_EQ(box_.read("precious"), "kept as it was\n");
+  EXPECT_EQ(box_.read(".veldarin_history"), "c\tquit\n");
+  EXPECT_EQ(permissions(history), 0600u);
+
+  std::filesystem::remove(history);
+  std::string planted;
+  const auto plant_open_file = [&](pid_t pid) {
+    planted = history + ".new" + std::to_string(pid);
+    box_.write(planted.substr(box_.dir().size() + 1), "");
+    chmod(planted.c_str(), 0666);
+  };
+  run({{kFirstPrompt, "status\n", plant_open_file}, {kPrompt, "quit\n"}});
+  EXPECT_EQ(box_.read(".veldarin_history"), "c\tstatus\nc\tquit\n");
+  EXPECT_EQ(permissions(history), 0600u) << "others could read the lines typed";
+  EXPECT_EQ(file_type(planted), static_cast<mode_t>(S_IFREG));
+  EXPECT_EQ(box_.read(planted.substr(box_.dir().size() + 1)), "");
+}
+
+TEST_F(LineEditing, AHistoryNameThatIsNoRegularFileIsLeftAsItIs) {
+  box_.write("target", "c\tstatus\n");
+  std::filesystem::create_symlink(box_.path("target"), box_.path("link"));
+  ASSERT_EQ(mkfifo(box_.path("pipe").c_str(), 0600), 0);
+  // As root a device made here stands for /dev/null, which a test run as
+  // root must not risk; another user cannot replace /dev/null anyway.
+  std::string device = box_.path("null");
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+  for (const std::string& name : {box_.path("link"), box_.path("pipe"), device}) {
+    const mode_t type = file_type(name);
+    const Transcript t = run({{kFirstPrompt, "quit\n"}}, {"VELDARIN_HISTORY=" + name});
+    EXPECT_EQ(file_type(name), type) << name;
+    EXPECT_NE(t.err.find("WARNING 123:\n    Console history could not be saved in " + name +
+                         ": not a regular file\n"),
+              std::string::npos)
+        << t.err;
+    EXPECT_EQ(t.status, 0) << name;
+  }
+  EXPECT_EQ(box_.read("target"), "c\tstatus\n");
+  EXPECT_EQ(std::filesystem::read_symlink(box_.path("link")), box_.path("target"));
 }
 
 }  // namespace

@@ -51,19 +51,59 @@ TEST(ShellOptions, UsageIsWrittenOnceAfterAllErrorLines) {
   EXPECT_EQ(t.status, 2);
 }
 
-TEST(ShellOptions, ABareFileNameStopsTheScan) {
+TEST(ShellOptions, AWordLeftAfterTheOptionsIsAUsageError) {
+  // The scan stops at a plain word, at "-" or after "--", and what is left,
+  // with any option in it, was once ignored: a word list meant for
+  // --recognize was then read as commands. Nothing is loaded or read now.
+  struct Case {
+    std::vector<std::string> args;
+    std::string error_line;
+  };
+  const Case cases[] = {
+      {{"english", "-x", "-t", "setup"}, "veldarin: unexpected word -- english\n"},
+      {{"-t", "setup", "--", "-x"}, "veldarin: unexpected word -- -x\n"},
+      {{"-t", "setup", "-"}, "veldarin: unexpected word -- -\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("setup.tak", "lo\n");
+    const Transcript t = box.run(c.args, "quit\n");
+    EXPECT_EQ(t.err, kBannerOnly + c.error_line + kUsage);
+    EXPECT_EQ(t.status, 2);
+  }
+}
+
+TEST(ShellOptions, AWordListBeforeThePipelineOptionIsNeverRunAsCommands) {
   Sandbox box;
-  box.write("setup.tak", "lo\n");
-  // Neither the illegal -x nor the -t after the plain word is looked at.
-  const Transcript t = box.run({"english", "-x", "-t", "setup"}, "quit\n");
-  EXPECT_EQ(t.err, std::string(kBanner) + kConsolePrompt);
-  EXPECT_EQ(t.status, 0);
+  box.copy_from_source("examples/english.rul", "english.rul");
+  box.copy_from_source("examples/english.lex", "english.lex");
+  box.write("corpus.txt", "dogs\n");
+  const Transcript t = box.run({"-r", "english", "-l", "english", "corpus.txt", "--recognize"},
+                               "!echo ran > pwned\nsystem echo ran > pwned2\n");
+  // The scan stops before --recognize, so the banner comes first.
+  EXPECT_EQ(t.err, kBannerOnly + "veldarin: unexpected word -- corpus.txt\n" + kUsage);
+  EXPECT_EQ(t.out, "");
+  EXPECT_EQ(t.status, 2);
+  EXPECT_FALSE(box.exists("pwned"));
+  EXPECT_FALSE(box.exists("pwned2"));
+}
+
+TEST(ShellOptions, ACommentCharacterOutsideAsciiIsAUsageError) {
+  Sandbox box;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-c", "\xC3\xB6"}, std::vector<std::string>{"-c\xC3\xB6"}}) {
+    const Transcript t = box.run(args, "quit\n");
+    EXPECT_EQ(t.err, kBannerOnly +
+                         "veldarin: the comment character must be an ASCII character -- \xC3\xB6\n" +
+                         kUsage);
+    EXPECT_EQ(t.status, 2);
+  }
 }
 
 TEST(ShellOptions, DoubleDashEndsTheScanAndIsConsumed) {
   Sandbox box;
   box.write("setup.tak", "lo\n");
-  const Transcript t = box.run({"-t", "setup", "--", "-x"}, "quit\n");
+  const Transcript t = box.run({"-t", "setup", "--"}, "quit\n");
   EXPECT_EQ(t.err, std::string(kBanner) + echo("lo") + ambiguous("lo") + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }
@@ -89,8 +129,8 @@ TEST(ShellOptions, CommentCharacterFromTheOptionCutsCommandFileLines) {
 TEST(ShellOptions, CombinedCommentOptionTakesTheLetterAfterIt) {
   Sandbox box;
   box.write("setup.tak", "r remark\nlo\n");
-  // -cr makes "r" the comment character; "english" ends the scan unread.
-  const Transcript t = box.run({"-t", "setup", "-cr", "english"}, "quit\n");
+  // -cr makes "r" the comment character.
+  const Transcript t = box.run({"-t", "setup", "-cr"}, "quit\n");
   EXPECT_EQ(t.err, std::string(kBanner) + echo("lo") + ambiguous("lo") + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }

@@ -91,7 +91,7 @@ TEST(ShellStartup, ALexiconThatFailsLeavesTheRulesLoaded) {
 
 TEST(ShellStartup, CommentOptionShowsInStatus) {
   Sandbox box;
-  const Transcript t = box.run({"-cr", "english"}, "status\nquit\n");
+  const Transcript t = box.run({"-cr"}, "status\nquit\n");
   EXPECT_EQ(t.err, kBanner + kConsolePrompt + status_text({.comment = "r"}) + kConsolePrompt);
   EXPECT_EQ(t.status, 0);
 }
