@@ -42,6 +42,20 @@ inline constexpr std::size_t kDefaultResultBound = 1000000;
 void set_result_bound(std::size_t bound);  // 1 or more
 std::size_t result_bound();
 
+// While it lives, makes result_bound() give `bound` (1 or more) on this
+// thread alone, so that a program using the library bounds each search
+// without changing the bound of others.
+class ResultBoundOnThisThread {
+ public:
+  explicit ResultBoundOnThisThread(std::size_t bound);
+  ~ResultBoundOnThisThread();
+  ResultBoundOnThisThread(const ResultBoundOnThisThread&) = delete;
+  ResultBoundOnThisThread& operator=(const ResultBoundOnThisThread&) = delete;
+
+ private:
+  std::size_t previous_;
+};
+
 // Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
 // level 1 or more first writes the RESULT line, log first, then the screen,
 // spelled with `characters` (as bytes when null).

@@ -119,6 +119,25 @@ constexpr MessageRecord kCatalogue[] = {
 };
 
 thread_local long errors_on_this_thread = 0;
+thread_local MessageCapture* message_capture = nullptr;  // set by MessageCapture
+
+// Returns `format` filled with `args`.
+std::string filled_text(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+  const int size = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  return text;
+}
 
 void write_head(const MessageRecord& record, int code, const Place& where) {
   if (record.kind == MessageKind::Error) {
@@ -149,9 +168,17 @@ const MessageRecord* find_message(int code) {
 void report_message(int code, Place where, ...) {
   const MessageRecord* record = find_message(code);
   if (record == nullptr) std::abort();  // a programming error: every code is catalogued
-  write_head(*record, code, where);
   va_list args;
   va_start(args, where);
+  if (message_capture != nullptr) {
+    message_capture->messages_.push_back({code, record->kind, where.line,
+                                          where.file != nullptr ? where.file : "",
+                                          filled_text(record->format, args)});
+    va_end(args);
+    if (record->kind == MessageKind::Error) ++errors_on_this_thread;
+    return;
+  }
+  write_head(*record, code, where);
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -164,6 +191,9 @@ void report_message(int code, Place where, ...) {
   write_screen(record->kind == MessageKind::Error ? "\n\n" : "\n");
   if (record->kind == MessageKind::Error) ++errors_on_this_thread;
 }
+
+MessageCapture::MessageCapture() : previous_(message_capture) { message_capture = this; }
+MessageCapture::~MessageCapture() { message_capture = previous_; }
 
 long errors_reported() { return errors_on_this_thread; }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace veldarin {
 
@@ -38,6 +41,35 @@ const MessageRecord* find_message(int code);
 // with the arguments, "\n", and for an ERROR one more "\n". The arguments must
 // match the record's conversions (%s: const char*, %c and %d: int).
 void report_message(int code, Place where, ...);
+
+// A numbered message as data: the parts report_message would write.
+struct CapturedMessage {
+  int code;                   // as in the catalogue
+  MessageKind kind;
+  std::optional<long> line;   // none: the message names no line
+  std::string file;           // empty: the message names no file
+  std::string text;           // the record's text filled with the arguments
+};
+
+// While it lives, keeps the numbered messages this thread reports as values
+// instead of writing them to the screen, so that a program using the library
+// gets them as data and nothing reaches standard error. Captures nest: the
+// innermost keeps the messages.
+class MessageCapture {
+ public:
+  MessageCapture();
+  ~MessageCapture();
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  // Returns the messages kept since the start or the last take, and forgets them.
+  std::vector<CapturedMessage> take() { return std::exchange(messages_, {}); }
+
+ private:
+  friend void report_message(int code, Place where, ...);
+  std::vector<CapturedMessage> messages_;
+  MessageCapture* previous_;
+};
 
 // Returns how many ERROR messages this thread has reported so far.
 long errors_reported();
