@@ -36,8 +36,8 @@ def grammar_files(request):
 
 def test_two_worker_processes_agree_with_one_process(grammar_files):
     rules, lexicon, words = grammar_files
-    expected = [[(a.lexical, a.gloss) for a in veldarin.Grammar(rules, lexicon).recognize(w)]
-                for w in words]
+    grammar = veldarin.Grammar(rules, lexicon)
+    expected = [[(a.lexical, a.gloss) for a in grammar.recognize(w)] for w in words]
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster) as client:
