@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks that every library folder includes project headers only from the
 # folders it stands on: shell -> commands -> engine -> lexicon -> rules ->
-# support, with words (on support alone) used by shell and commands.
+# support, with words (on support alone) used by shell and commands, and the
+# library (api/, with its header veldarin/veldarin.h) on the engine.
 # Usage: layering.sh SOURCE_DIR
 set -u
 cd "$1" || exit 2
@@ -15,11 +16,12 @@ allowed() {
     engine)   echo "engine lexicon rules support" ;;
     commands) echo "commands engine lexicon rules words support" ;;
     shell)    echo "shell commands engine lexicon rules words support" ;;
+    api)      echo "api veldarin engine lexicon rules support" ;;
   esac
 }
 
 status=0
-for folder in support words rules lexicon engine commands shell; do
+for folder in support words rules lexicon engine commands shell api; do
   for file in "$folder"/*.h "$folder"/*.cpp; do
     [ -f "$file" ] || continue
     for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*".*/\1/p' "$file"); do

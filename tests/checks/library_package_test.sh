@@ -32,7 +32,8 @@ case $(readlink -f "$prefix"/lib*/libveldarin.so) in
   *) echo "libveldarin.so does not lead to the versioned library"; exit 1 ;;
 esac
 
-expected="box+s box(N)+PL boxes"
+expected="box+s box(N)+PL boxes
+box+s box(V)+3SG boxes"
 cp -R "$examples/library" "$work/program"
 "$cmake" -S "$work/program" -B "$work/program/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 "$cmake" --build "$work/program/build" >/dev/null
@@ -69,7 +70,8 @@ if [ -n "$python" ]; then
   esac
   actual=$(cd "$work" && PYTHONPATH=$site "$python" "$examples/library/recognize.py" \
     "$examples/english.rul" "$examples/english.lex" boxes)
-  if [ "$actual" != "box+s box(N)+PL ['boxes']" ]; then
+  if [ "$actual" != "box+s box(N)+PL ['boxes']
+box+s box(V)+3SG ['boxes']" ]; then
     echo "the Python example with the installed package wrote: $actual"
     exit 1
   fi
