@@ -101,9 +101,9 @@ class Grammar {
   // A Grammar is a cheap handle: copies share the one loaded grammar, which
   // never changes, so every call may run on any thread at the same time.
   // Out of memory is std::bad_alloc.
-  struct Loaded;
 
  private:
+  struct Loaded;
   explicit Grammar(std::shared_ptr<const Loaded> loaded) : loaded_(std::move(loaded)) {}
   std::shared_ptr<const Loaded> loaded_;
 };
