@@ -122,7 +122,7 @@ PYBIND11_MODULE(_veldarin, m) {
       .def(py::init<std::string, std::string>(), py::arg("lexical"), py::arg("gloss"))
       .def_readonly("lexical", &Analysis::lexical, "The lexical form, without NULL symbols.")
       .def_readonly("gloss", &Analysis::gloss, "The glosses of the lexicon entries, run together.")
-      .def("__eq__", [](const Analysis& a, const Analysis& b) { return a == b; })
+      .def("__eq__", [](const Analysis& a, const Analysis& b) { return a == b; }, py::is_operator())
       .def("__hash__", [](const Analysis& a) { return py::hash(py::make_tuple(a.lexical, a.gloss)); })
       .def("__iter__", [](const Analysis& a) { return py::iter(py::make_tuple(a.lexical, a.gloss)); })
       .def("__repr__", &analysis_repr)

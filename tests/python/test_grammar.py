@@ -117,6 +117,7 @@ def test_analyses_pickle_and_unpack():
     assert (lexical, gloss) == ("dog+s", "dog(N)+PL")
     assert repr(a) == "Analysis(lexical='dog+s', gloss='dog(N)+PL')"
     assert hash(a) == hash(Analysis("dog+s", "dog(N)+PL"))
+    assert a != ("dog+s", "dog(N)+PL") and a != 1
 
 
 def test_the_stubs_name_what_the_module_has():
