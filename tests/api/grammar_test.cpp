@@ -247,6 +247,36 @@ TEST(ApiThreads, FourThreadsShareOneGrammar) {
   EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
+// Grammars loaded on four threads at once, with their warnings and errors
+// kept apart, are what one thread loads.
+TEST(ApiThreads, LoadsOnSeveralThreadsAtOnce) {
+  Sandbox box;
+  box.write("w.rul", "ALPHABET a\nBOUNDARY #\nRULE \"R\" 1 1\n a\n a\n1: 1\nEND\n");
+  const std::vector<Analysis> expected = english().recognize("boxes");
+  std::vector<int> mismatches(4, 0);
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (int round = 0; round < 3; ++round) {
+          if (t % 2 == 0) {
+            if (english().recognize("boxes") != expected) ++mismatches[t];
+          } else {
+            if (Grammar::load(box.path("w.rul")).messages().size() != 2) ++mismatches[t];
+            try {
+              Grammar::load(box.path("none.rul"));
+              ++mismatches[t];
+            } catch (const Error& error) {
+              if (error.messages().size() != 1 || error.number() != 200) ++mismatches[t];
+            }
+          }
+        }
+      });
+    }
+  }
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
 TEST(ApiThreads, RecognizeManyKeepsTheInputOrder) {
   const Grammar grammar = english();
   std::vector<std::string> forms;
