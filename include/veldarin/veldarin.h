@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veldarin {
@@ -61,6 +62,9 @@ struct SearchOptions {
   std::size_t max_results = 0;  // stop after this many, with WARNING 806; 0: the default bound
 };
 
+// A loaded grammar. A Grammar is a cheap handle: copies share the one loaded
+// grammar, which never changes, so every call may run on any thread at the
+// same time. Out of memory is std::bad_alloc in every call.
 class Grammar {
  public:
   // Loads rules from `rules_path` and, unless it is empty, a lexicon from
@@ -97,10 +101,6 @@ class Grammar {
                                                       unsigned threads = 0,
                                                       const SearchOptions& options = {},
                                                       std::vector<Messages>* messages = nullptr) const;
-
-  // A Grammar is a cheap handle: copies share the one loaded grammar, which
-  // never changes, so every call may run on any thread at the same time.
-  // Out of memory is std::bad_alloc.
 
  private:
   struct Loaded;
