@@ -3,22 +3,50 @@
 // options, and one Grammar used from several threads at once.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/harness/stderr_capture.h"
-#include "tests/harness/transcript.h"
 #include "veldarin/veldarin.h"
 
 namespace veldarin {
 namespace {
 
-using testing::Sandbox;
 using testing::StderrCapture;
+
+// A temporary folder of grammar files, removed at the end. (The transcript
+// harness has one too, but it needs the whole program built, which the
+// ThreadSanitizer build of these tests does without.)
+class Sandbox {
+ public:
+  Sandbox() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veldarin-api-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+  }
+  ~Sandbox() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+  }
+
+ private:
+  std::string dir_;
+};
 
 // recognize a -> a A+0; recognize ab -> a+b A+B, ab AB; generate c -> c, b.
 constexpr const char* kTinyRules =
