@@ -20,6 +20,30 @@ namespace {
 py::handle error_class;
 py::handle warning_class;
 
+// Text crosses into Python as UTF-8; the bytes of a language written in
+// bytes that are not UTF-8 come out as surrogate escapes (as os.fsdecode
+// gives them) and go back in unchanged, and a form may be given as bytes.
+py::str text_of(const std::string& text) {
+  PyObject* decoded =
+      PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
+std::string bytes_of(py::handle form) {
+  if (PyBytes_Check(form.ptr())) return form.cast<std::string>();
+  if (!PyUnicode_Check(form.ptr())) throw py::type_error("a form is a str or bytes");
+  PyObject* encoded = PyUnicode_AsEncodedString(form.ptr(), "utf-8", "surrogateescape");
+  if (encoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::bytes>(encoded).cast<std::string>();
+}
+
+py::list texts_of(const std::vector<std::string>& texts) {
+  py::list list;
+  for (const std::string& text : texts) list.append(text_of(text));
+  return list;
+}
+
 enum class OnError { raise, warn };
 
 OnError on_error_of(const std::string& errors) {
@@ -30,10 +54,10 @@ OnError on_error_of(const std::string& errors) {
 
 // An instance of Error or Warning carrying `message`'s parts as attributes.
 py::object python_message(py::handle kind, const Message& message) {
-  py::object instance = kind(message.to_string());
+  py::object instance = kind(text_of(message.to_string()));
   instance.attr("number") = message.number;
-  instance.attr("text") = message.text;
-  instance.attr("file") = message.file.empty() ? py::object(py::none()) : py::cast(message.file);
+  instance.attr("text") = text_of(message.text);
+  instance.attr("file") = message.file.empty() ? py::object(py::none()) : py::object(text_of(message.file));
   instance.attr("line") = message.line == 0 ? py::object(py::none()) : py::cast(message.line);
   return instance;
 }
@@ -61,7 +85,7 @@ SearchOptions options_of(bool limit, std::size_t max_results) { return {limit, m
 
 std::vector<std::string> strings_of(const py::iterable& forms) {
   std::vector<std::string> strings;
-  for (const py::handle form : forms) strings.push_back(form.cast<std::string>());
+  for (const py::handle form : forms) strings.push_back(bytes_of(form));
   return strings;
 }
 
@@ -81,11 +105,18 @@ auto run_many(const py::iterable& forms, const std::string& errors, Many many) {
   return results;
 }
 
-Grammar load_grammar(const std::string& rules, const std::optional<std::string>& lexicon) {
+// A file name given as str, bytes or a path object, as the file system spells it.
+std::string path_of(const py::object& path) {
+  return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+}
+
+Grammar load_grammar(const py::object& rules_path, const py::object& lexicon_path) {
+  const std::string rules = path_of(rules_path);
+  const std::string lexicon = lexicon_path.is_none() ? std::string() : path_of(lexicon_path);
   try {
     Grammar grammar = [&] {
       py::gil_scoped_release release;
-      return Grammar::load(rules, lexicon.value_or(""));
+      return Grammar::load(rules, lexicon);
     }();
     deliver(grammar.messages(), OnError::raise);
     return grammar;
@@ -96,8 +127,8 @@ Grammar load_grammar(const std::string& rules, const std::optional<std::string>&
 }
 
 std::string analysis_repr(const Analysis& analysis) {
-  return "Analysis(lexical=" + py::repr(py::cast(analysis.lexical)).cast<std::string>() +
-         ", gloss=" + py::repr(py::cast(analysis.gloss)).cast<std::string>() + ")";
+  return "Analysis(lexical=" + py::repr(text_of(analysis.lexical)).cast<std::string>() +
+         ", gloss=" + py::repr(text_of(analysis.gloss)).cast<std::string>() + ")";
 }
 
 }  // namespace
@@ -119,17 +150,23 @@ PYBIND11_MODULE(_veldarin, m) {
   m.attr("Warning") = warning_class;
 
   py::class_<Analysis>(m, "Analysis", "One analysis of a surface form.")
-      .def(py::init<std::string, std::string>(), py::arg("lexical"), py::arg("gloss"))
-      .def_readonly("lexical", &Analysis::lexical, "The lexical form, without NULL symbols.")
-      .def_readonly("gloss", &Analysis::gloss, "The glosses of the lexicon entries, run together.")
+      .def(py::init([](py::handle lexical, py::handle gloss) {
+             return Analysis{bytes_of(lexical), bytes_of(gloss)};
+           }),
+           py::arg("lexical"), py::arg("gloss"))
+      .def_property_readonly(
+          "lexical", [](const Analysis& a) { return text_of(a.lexical); },
+          "The lexical form, without NULL symbols.")
+      .def_property_readonly(
+          "gloss", [](const Analysis& a) { return text_of(a.gloss); },
+          "The glosses of the lexicon entries, run together.")
       .def("__eq__", [](const Analysis& a, const Analysis& b) { return a == b; }, py::is_operator())
       .def("__hash__", [](const Analysis& a) { return py::hash(py::make_tuple(a.lexical, a.gloss)); })
-      .def("__iter__", [](const Analysis& a) { return py::iter(py::make_tuple(a.lexical, a.gloss)); })
+      .def("__iter__",
+           [](const Analysis& a) { return py::iter(py::make_tuple(text_of(a.lexical), text_of(a.gloss))); })
       .def("__repr__", &analysis_repr)
-      .def(py::pickle([](const Analysis& a) { return py::make_tuple(a.lexical, a.gloss); },
-                      [](const py::tuple& t) {
-                        return Analysis{t[0].cast<std::string>(), t[1].cast<std::string>()};
-                      }));
+      .def(py::pickle([](const Analysis& a) { return py::make_tuple(text_of(a.lexical), text_of(a.gloss)); },
+                      [](const py::tuple& t) { return Analysis{bytes_of(t[0]), bytes_of(t[1])}; }));
 
   py::class_<Grammar>(m, "Grammar",
                       "Rules and an optional lexicon, loaded once; usable from many threads.")
@@ -140,9 +177,10 @@ PYBIND11_MODULE(_veldarin, m) {
                              "True when a lexicon was loaded (recognize needs one).")
       .def(
           "recognize",
-          [](const Grammar& g, const std::string& form, bool limit, std::size_t max_results,
+          [](const Grammar& g, py::handle form_object, bool limit, std::size_t max_results,
              const std::string& errors) {
             const OnError on_error = on_error_of(errors);
+            const std::string form = bytes_of(form_object);
             Messages messages;
             std::vector<Analysis> results;
             {
@@ -159,9 +197,10 @@ PYBIND11_MODULE(_veldarin, m) {
           "errors: \"raise\" an ERROR as veldarin.Error, or \"warn\" and return [].")
       .def(
           "generate",
-          [](const Grammar& g, const std::string& form, bool limit, std::size_t max_results,
+          [](const Grammar& g, py::handle form_object, bool limit, std::size_t max_results,
              const std::string& errors) {
             const OnError on_error = on_error_of(errors);
+            const std::string form = bytes_of(form_object);
             Messages messages;
             std::vector<std::string> results;
             {
@@ -169,7 +208,7 @@ PYBIND11_MODULE(_veldarin, m) {
               results = g.generate(form, options_of(limit, max_results), &messages);
             }
             deliver(messages, on_error);
-            return results;
+            return texts_of(results);
           },
           py::arg("form"), py::kw_only(), py::arg("limit") = false, py::arg("max_results") = 0,
           py::arg("errors") = "raise",
@@ -191,10 +230,15 @@ PYBIND11_MODULE(_veldarin, m) {
           "generate_many",
           [](const Grammar& g, const py::iterable& forms, unsigned threads, bool limit,
              std::size_t max_results, const std::string& errors) {
-            return run_many(forms, errors, [&](const std::vector<std::string>& strings,
-                                               std::vector<Messages>& messages) {
-              return g.generate_many(strings, threads, options_of(limit, max_results), &messages);
-            });
+            py::list lists;
+            for (const std::vector<std::string>& forms_of_one :
+                 run_many(forms, errors, [&](const std::vector<std::string>& strings,
+                                             std::vector<Messages>& messages) {
+                   return g.generate_many(strings, threads, options_of(limit, max_results), &messages);
+                 })) {
+              lists.append(texts_of(forms_of_one));
+            }
+            return lists;
           },
           py::arg("forms"), py::kw_only(), py::arg("threads") = 0, py::arg("limit") = false,
           py::arg("max_results") = 0, py::arg("errors") = "raise",

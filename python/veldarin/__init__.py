@@ -4,7 +4,9 @@
     g = veldarin.Grammar("kir.rul", "kir.lex")
     g.recognize("китептер")   # [Analysis(lexical=..., gloss=...), ...]
 
-Numbered ERROR messages raise veldarin.Error and WARNING messages are given
+Text is UTF-8. In a language written in bytes that are not UTF-8, results
+carry those bytes as surrogate escapes (as os.fsdecode gives them), and forms
+may be given as bytes or as such text. Numbered ERROR messages raise veldarin.Error and WARNING messages are given
 to Python's warnings as veldarin.Warning; both carry .number, .text, .file
 and .line.
 """

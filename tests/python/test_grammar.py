@@ -1,5 +1,6 @@
 """The Python module: loading, recognizing, generating, options, messages as
 warnings and exceptions with their numbers, threads."""
+import os
 import pickle
 import threading
 import warnings
@@ -108,6 +109,26 @@ def test_python_threads_share_one_grammar(tiny):
     for t in threads:
         t.join()
     assert outcomes == [True] * 4
+
+
+def test_bytes_that_are_not_utf8_come_back_as_surrogate_escapes(tmp_path):
+    # A language written in single bytes beyond ASCII (Latin-1 here).
+    (tmp_path / "b.rul").write_bytes(b'ALPHABET a \xe9 +\nNULL 0\nANY @\nBOUNDARY #\n'
+                                     b'RULE "Pairs" 1 3\n a \xe9 +\n a \xe9 0\n1: 1 1 1\nEND\n')
+    (tmp_path / "b.lex").write_bytes(b'ALTERNATION End ENDING\nLEXICON INITIAL\n'
+                                     b'\xe9a End "\xc9A"\nLEXICON ENDING\n+a # "+\xe0"\n0 # ""\nEND\n')
+    g = veldarin.Grammar(tmp_path / "b.rul", os.fsencode(tmp_path / "b.lex"))
+    escaped = os.fsdecode(b"\xe9a")
+    assert g.recognize(b"\xe9aa") == g.recognize(os.fsdecode(b"\xe9aa"))
+    assert [tuple(a) for a in g.recognize(b"\xe9aa")] == [(os.fsdecode(b"\xe9a+a"),
+                                                           os.fsdecode(b"\xc9A+\xe0"))]
+    assert g.generate(escaped + "+a") == [os.fsdecode(b"\xe9aa")]
+    assert [os.fsencode(f) for f in g.generate_many([b"\xe9a"])[0]] == [b"\xe9a"]
+    a = g.recognize(b"\xe9a")[0]
+    assert pickle.loads(pickle.dumps(a)) == a
+    with pytest.raises(veldarin.Error) as caught:
+        g.recognize(b"\xe9x")
+    assert caught.value.text.encode("utf-8", "surrogateescape").endswith(b": x")
 
 
 def test_analyses_pickle_and_unpack():
