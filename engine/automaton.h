@@ -42,6 +42,18 @@ inline constexpr std::size_t kDefaultResultBound = 1000000;
 void set_result_bound(std::size_t bound);  // 1 or more
 std::size_t result_bound();
 
+// Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
+// level 1 or more first writes the RESULT line, log first, then the screen,
+// spelled with `characters` (as bytes when null).
+// Returns true when `results` now holds result_bound() results.
+bool add_result(std::string_view form, std::string_view gloss, ResultList& results,
+                unsigned char null_symbol, int tracing_level,
+                const CharacterTable* characters = nullptr);
+
+// Reports WARNING 806 when `results` of `form` were cut at the bound; a list
+// cut to one by `limit` is what was asked for and is not reported.
+void report_cut_results(std::string_view form, const ResultList& results, bool limit);
+
 // While it lives, makes result_bound() give `bound` (1 or more) on this
 // thread alone, so that a program using the library bounds each search
 // without changing the bound of others.
@@ -55,17 +67,5 @@ class ResultBoundOnThisThread {
  private:
   std::size_t previous_;
 };
-
-// Appends a result for `form` (NULL symbols removed) and `gloss`. At tracing
-// level 1 or more first writes the RESULT line, log first, then the screen,
-// spelled with `characters` (as bytes when null).
-// Returns true when `results` now holds result_bound() results.
-bool add_result(std::string_view form, std::string_view gloss, ResultList& results,
-                unsigned char null_symbol, int tracing_level,
-                const CharacterTable* characters = nullptr);
-
-// Reports WARNING 806 when `results` of `form` were cut at the bound; a list
-// cut to one by `limit` is what was asked for and is not reported.
-void report_cut_results(std::string_view form, const ResultList& results, bool limit);
 
 }  // namespace veldarin

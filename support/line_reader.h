@@ -15,9 +15,10 @@ bool is_white(unsigned char c);
 // blank line gives an empty text. Returns nullptr at the end of the file.
 // Adds 1 to `line_counter` for every physical line it starts to read,
 // including skipped comment lines and the attempt that meets the end.
-// The text lives in one buffer shared by all callers on this thread: it stays
-// valid, and may be changed in place, until the thread's next call. Lines of any length are read whole;
+// The text lives in one buffer shared by all callers: it stays valid, and may
+// be changed in place, until the next call. Lines of any length are read whole;
 // a pending interrupt is acted on (check_interrupt) while a long line grows.
+// Each thread has a buffer of its own, so files are read on several at once.
 char* read_line(FILE* file, long& line_counter, char comment_char);
 
 }  // namespace veldarin
