@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
-#include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/automaton.h"
 #include "engine/generator.h"
