@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/worker_pool.h"
 #include "engine/automaton.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
@@ -142,14 +143,7 @@ void for_each_index(std::size_t count, unsigned threads, One one) {
       failed.store(true, std::memory_order_relaxed);
     }
   };
-  if (threads <= 1) {
-    work();
-  } else {
-    std::vector<std::jthread> pool;
-    pool.reserve(threads - 1);
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-  }  // the jthreads join here
+  run_on_threads(threads - 1, work);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -326,5 +326,26 @@ TEST(ApiThreads, RecognizeManyKeepsTheInputOrder) {
   EXPECT_TRUE(grammar.recognize_many({}, 4).empty());
 }
 
+// The library keeps its threads from call to call; calls made at once from
+// several threads share them or start their own, and each gets its results.
+TEST(ApiThreads, ManyCallsOfRecognizeManyAtOnce) {
+  const Grammar grammar = english();
+  std::vector<std::string> forms;
+  for (const Expected& c : english_recognitions()) forms.push_back(c.form);
+  const auto expected = grammar.recognize_many(forms, 1);
+  std::vector<int> mismatches(3, 0);
+  {
+    std::vector<std::jthread> callers;
+    for (int t = 0; t < 3; ++t) {
+      callers.emplace_back([&, t] {
+        for (int round = 0; round < 5; ++round) {
+          if (grammar.recognize_many(forms, 2 + t) != expected) ++mismatches[t];
+        }
+      });
+    }
+  }
+  EXPECT_EQ(mismatches, std::vector<int>(3, 0));
+}
+
 }  // namespace
 }  // namespace veldarin

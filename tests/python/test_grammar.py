@@ -3,6 +3,7 @@ warnings and exceptions with their numbers, threads."""
 import os
 import pickle
 import threading
+import time
 import warnings
 
 import pytest
@@ -92,6 +93,26 @@ def test_many_keeps_the_input_order(tiny):
     with pytest.raises(veldarin.Error) as caught:
         g.recognize_many(["a", "x"], threads=2)
     assert caught.value.number == 800
+
+
+def test_a_forked_child_runs_threads_of_its_own(tiny):
+    # The library keeps its threads between calls; a child made by fork()
+    # has none of them and must start its own rather than wait for them.
+    g = veldarin.Grammar(*tiny)
+    forms = ["ab", "a", "c"] * 100
+    expected = g.recognize_many(forms, threads=3)
+    pid = os.fork()
+    if pid == 0:
+        os._exit(0 if g.recognize_many(forms, threads=3) == expected else 1)
+    for _ in range(600):
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            assert os.waitstatus_to_exitcode(status) == 0
+            return
+        time.sleep(0.1)
+    os.kill(pid, 9)
+    os.waitpid(pid, 0)
+    pytest.fail("the forked child did not finish in a minute")
 
 
 def test_python_threads_share_one_grammar(tiny):
