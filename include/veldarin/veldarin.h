@@ -88,9 +88,10 @@ class Grammar {
   std::vector<std::string> generate(std::string_view form, const SearchOptions& options = {},
                                     Messages* messages = nullptr) const;
 
-  // Recognizes every form of `forms` on `threads` threads (0: one per core)
-  // and returns the analyses in input order; `messages`, when given,
-  // receives each form's messages at the same index.
+  // Recognizes every form of `forms` on `threads` threads (0: one per core;
+  // the library keeps them, warm, for the next call) and returns the analyses
+  // in input order; `messages`, when given, receives each form's messages at
+  // the same index.
   std::vector<std::vector<Analysis>> recognize_many(std::span<const std::string> forms,
                                                     unsigned threads = 0,
                                                     const SearchOptions& options = {},
