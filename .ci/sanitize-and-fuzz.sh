@@ -2,7 +2,9 @@
 # Sanitizers and fuzzing: builds everything with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer (stopping at the first report), runs the whole
 # test suite in that build, then runs each libFuzzer driver of fuzz/ for
-# FUZZ_SECONDS (default 60). A sanitizer report, a failing test or an input
+# FUZZ_SECONDS (default 60), and builds the library's tests with
+# ThreadSanitizer to run the test of one grammar shared by several threads.
+# A sanitizer report, a failing test or an input
 # that crashes a driver fails the script; such inputs are left in
 # build-fuzz/artifacts/ for the regression corpus (fuzz/regressions/).
 set -euo pipefail
@@ -35,6 +37,15 @@ cmake --build "$build" -j2
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j2
+
+# ThreadSanitizer: one Grammar searched from four threads at once, and the
+# library's own threads of recognize_many.
+tsan=$PWD/build-tsan
+CXX=clang++ cmake -S . -B "$tsan" -DBUILD_TESTING=ON -DVELDARIN_PYTHON=OFF -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}"
+cmake --build "$tsan" -j2 --target api_tests
+TSAN_OPTIONS=halt_on_error=1:exitcode=66 "$tsan/tests/api_tests" --gtest_filter='ApiThreads.*'
 
 failed=()
 mkdir -p "$build/corpus" "$build/artifacts"

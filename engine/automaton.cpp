@@ -118,6 +118,7 @@ void report_character_not_in_alphabet(const std::string& form, std::string_view 
 namespace {
 
 std::size_t result_bound_value = kDefaultResultBound;
+thread_local std::size_t thread_result_bound = 0;  // 0: none, the program's bound holds
 
 // The step bound VELDARIN_SEARCH_STEPS gives, or the default when it is
 // unset or not a whole number from 1 to INT_MAX (WARNING 807 shows it as one).
@@ -143,7 +144,12 @@ void report_steps_exhausted(std::string_view form, const Language& language) {
 }
 
 void set_result_bound(std::size_t bound) { result_bound_value = bound; }
-std::size_t result_bound() { return result_bound_value; }
+std::size_t result_bound() { return thread_result_bound != 0 ? thread_result_bound : result_bound_value; }
+
+ResultBoundOnThisThread::ResultBoundOnThisThread(std::size_t bound) : previous_(thread_result_bound) {
+  thread_result_bound = bound;
+}
+ResultBoundOnThisThread::~ResultBoundOnThisThread() { thread_result_bound = previous_; }
 
 bool add_result(std::string_view form, std::string_view gloss, ResultList& results,
                 unsigned char null_symbol, int tracing_level, const CharacterTable* characters) {
@@ -155,11 +161,11 @@ bool add_result(std::string_view form, std::string_view gloss, ResultList& resul
   Result result{std::string(form), std::string(gloss), false};
   if (null_symbol != 0) std::erase(result.form, static_cast<char>(null_symbol));
   results.push_back(std::move(result));
-  return results.size() >= result_bound_value;
+  return results.size() >= result_bound();
 }
 
 void report_cut_results(std::string_view form, const ResultList& results, bool limit) {
-  if (limit || results.size() < result_bound_value) return;
+  if (limit || results.size() < result_bound()) return;
   const std::string text(form);
   report_message(806, no_place(), text.c_str(), static_cast<int>(results.size()));
 }

@@ -69,4 +69,18 @@ bool add_result(std::string_view form, std::string_view gloss, ResultList& resul
 // cut to one by `limit` is what was asked for and is not reported.
 void report_cut_results(std::string_view form, const ResultList& results, bool limit);
 
+// While it lives, makes result_bound() give `bound` (1 or more) on this
+// thread alone, so that a program using the library bounds each search
+// without changing the bound of others.
+class ResultBoundOnThisThread {
+ public:
+  explicit ResultBoundOnThisThread(std::size_t bound);
+  ~ResultBoundOnThisThread();
+  ResultBoundOnThisThread(const ResultBoundOnThisThread&) = delete;
+  ResultBoundOnThisThread& operator=(const ResultBoundOnThisThread&) = delete;
+
+ private:
+  std::size_t previous_;
+};
+
 }  // namespace veldarin

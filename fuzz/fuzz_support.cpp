@@ -37,7 +37,8 @@ void restore_working_folder() {
   }
   for (const fs::directory_entry& entry :
        fs::directory_iterator(VELDARIN_SOURCE_DIR "/examples")) {
-    fs::copy_file(entry.path(), entry.path().filename());
+    // The language files; examples/library holds programs, not languages.
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), entry.path().filename());
   }
 }
 

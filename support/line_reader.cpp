@@ -9,10 +9,11 @@
 namespace veldarin {
 namespace {
 
-// The one line buffer of the program. Its capacity only ever grows, so
-// ordinary lines are read without touching the heap after the first.
+// The line buffer of this thread (the library loads grammars on several
+// threads at once). Its capacity only ever grows, so ordinary lines are read
+// without touching the heap after the first.
 std::string& line_buffer() {
-  static std::string buffer = [] {
+  thread_local std::string buffer = [] {
     std::string b;
     b.reserve(255);
     return b;

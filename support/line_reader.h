@@ -30,6 +30,7 @@ void skip_byte_order_mark(std::string& line);
 // The text lives in one buffer shared by all callers: it stays valid, and may
 // be changed in place, until the next call. Lines of any length are read whole;
 // a pending interrupt is acted on (check_interrupt) while a long line grows.
+// Each thread has a buffer of its own, so files are read on several at once.
 char* read_line(FILE* file, long& line_counter, char comment_char);
 
 // Like read_line, but the byte after each `escape` byte is literal: it never

@@ -141,6 +141,25 @@ constexpr MessageRecord kCatalogue[] = {
 
 thread_local long errors_on_this_thread = 0;
 thread_local MessageSink* current_sink = nullptr;
+thread_local MessageCapture* message_capture = nullptr;  // set by MessageCapture
+
+// Returns `format` filled with `args`.
+std::string filled_text(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+  const int size = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  return text;
+}
 
 void write_head(const MessageRecord& record, int code, const Place& where) {
   if (record.kind == MessageKind::Error) {
@@ -213,6 +232,13 @@ void report_message(int code, Place where, ...) {
   if (record->kind == MessageKind::Error) ++errors_on_this_thread;
   va_list args;
   va_start(args, where);
+  if (message_capture != nullptr) {
+    message_capture->messages_.push_back({code, record->kind, where.line,
+                                          where.file != nullptr ? where.file : "",
+                                          filled_text(record->format, args)});
+    va_end(args);
+    return;
+  }
   if (current_sink != nullptr) {
     std::string text = message_text(*record, code, where, args);
     va_end(args);
@@ -254,10 +280,14 @@ void MessageTally::write_and_clear() {
   index_.clear();
 }
 
+MessageCapture::MessageCapture() : previous_(message_capture) { message_capture = this; }
+MessageCapture::~MessageCapture() { message_capture = previous_; }
+
 long errors_reported() { return errors_on_this_thread; }
 
 void fatal_out_of_memory() {
   current_sink = nullptr;  // the program ends here: no sink would write it
+  message_capture = nullptr;
   // On a worker thread the screen is held in memory for later; the program
   // ends now, so the message goes to the screen itself.
   const ScreenRedirect to_the_screen(stderr);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace veldarin {
@@ -87,6 +88,35 @@ class MessageTally : public MessageSink {
  private:
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> index_;
+};
+
+// A numbered message as data: the parts report_message would write.
+struct CapturedMessage {
+  int code;                   // as in the catalogue
+  MessageKind kind;
+  std::optional<long> line;   // none: the message names no line
+  std::string file;           // empty: the message names no file
+  std::string text;           // the record's text filled with the arguments
+};
+
+// While it lives, keeps the numbered messages this thread reports as values
+// instead of writing them to the screen, so that a program using the library
+// gets them as data and nothing reaches standard error. Captures nest: the
+// innermost keeps the messages.
+class MessageCapture {
+ public:
+  MessageCapture();
+  ~MessageCapture();
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  // Returns the messages kept since the start or the last take, and forgets them.
+  std::vector<CapturedMessage> take() { return std::exchange(messages_, {}); }
+
+ private:
+  friend void report_message(int code, Place where, ...);
+  std::vector<CapturedMessage> messages_;
+  MessageCapture* previous_;
 };
 
 // Returns how many ERROR messages this thread has reported so far.

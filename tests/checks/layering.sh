@@ -1,8 +1,9 @@
 #!/bin/sh
 # Checks that every library folder includes project headers only from the
 # folders it stands on: shell -> commands -> engine -> lexicon -> rules ->
-# support, with words (on support alone) used by shell and commands, and
-# notation (the readers of other notations) beside engine, on lexicon.
+# support, with words (on support alone) used by shell and commands,
+# notation (the readers of other notations) beside engine, on lexicon, and the
+# library (api/, with its header veldarin/veldarin.h) on the engine and notation.
 # Usage: layering.sh SOURCE_DIR
 set -u
 cd "$1" || exit 2
@@ -17,11 +18,12 @@ allowed() {
     notation) echo "notation lexicon rules support" ;;
     commands) echo "commands engine notation lexicon rules words support" ;;
     shell)    echo "shell commands engine notation lexicon rules words support" ;;
+    api)      echo "api veldarin engine notation lexicon rules support" ;;
   esac
 }
 
 status=0
-for folder in support words rules lexicon engine notation commands shell; do
+for folder in support words rules lexicon engine notation commands shell api; do
   for file in "$folder"/*.h "$folder"/*.cpp; do
     [ -f "$file" ] || continue
     for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*".*/\1/p' "$file"); do
