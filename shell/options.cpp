@@ -127,6 +127,8 @@ class OptionScanner {
       options_.action = PipelineAction::Generate;
     } else if (std::strcmp(name, "compare") == 0) {
       return scan_compare(word);
+    } else if (const int taken = scan_workbench_option(word); taken >= 0) {
+      return taken == 1;
     } else {
       report_word("illegal option", word);
     }
@@ -151,6 +153,35 @@ class OptionScanner {
     options_.compare_mode = code;
     options_.compare_file = file;
     return true;
+  }
+
+  // The options of the workbench: --synthesize, --why-not, --pair-test FILE
+  // and --format tsv|json. Returns -1 when `word` is none of them, 0 when a
+  // missing value ends the scan, 1 otherwise.
+  int scan_workbench_option(const char* word) {
+    const char* name = word + 2;
+    if (std::strcmp(name, "synthesize") == 0) {
+      options_.action = PipelineAction::Synthesize;
+    } else if (std::strcmp(name, "why-not") == 0) {
+      options_.action = PipelineAction::WhyNot;
+    } else if (std::strcmp(name, "pair-test") == 0 || std::strcmp(name, "format") == 0) {
+      const char* value = next_word_value();
+      if (value == nullptr) {
+        report_word("option requires an argument", word);
+        return 0;
+      }
+      if (name[0] == 'p') {
+        options_.action = PipelineAction::PairTest;
+        options_.pair_test_file = value;
+      } else if (std::strcmp(value, "tsv") == 0 || std::strcmp(value, "json") == 0) {
+        options_.format = value[0] == 'j' ? OutputFormat::Json : OutputFormat::Tsv;
+      } else {
+        report_word("invalid format (tsv or json)", value);
+      }
+    } else {
+      return -1;
+    }
+    return 1;
   }
 
   // Consumes the next word as a value, whatever it holds; nullptr when none.

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "commands/compare.h"
+#include "commands/json_lines.h"
+#include "commands/pair_test.h"
 #include "commands/process.h"
 #include "commands/settings.h"
+#include "commands/synthesis.h"
+#include "commands/why_not.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
 #include "notation/lexc_reader.h"
@@ -61,17 +65,40 @@ void append_results(const std::string& form, const ResultList& results, bool wit
 struct EngineRun {
   Engine engine;
   bool with_gloss;
+  // --synthesize: searches each whole line, an analysis, instead of the engine.
+  ResultList (*line_search)(std::string_view line) = nullptr;
+  // --why-not: writes the whole record of each line itself.
+  std::string (*line_record)(std::string_view line, bool& refused) = nullptr;
+  // --format json: the names of a record's fields after the input; empty
+  // for tab-separated lines.
+  std::vector<std::string> json_fields{};
 };
+
+ResultList search_form(const EngineRun& run, const std::string& form) {
+  return run.line_search != nullptr ? run.line_search(form) : run_engine(run.engine, form);
+}
 
 void process_chunk(const EngineRun& run, Chunk& chunk) {
   ScreenCapture capture;
   for (const std::string& form : chunk.forms) {
     const long errors_before = errors_reported();
-    const ResultList results = run_engine(run.engine, form);
-    if (errors_reported() != errors_before) ++chunk.refused;
-    append_results(form, results, run.with_gloss, chunk.results);
+    std::string record;
+    bool refused = false;
+    if (run.line_record != nullptr) {
+      record = run.line_record(form, refused);
+    } else {
+      append_results(form, search_form(run, form), run.with_gloss, record);
+    }
+    if (refused || errors_reported() != errors_before) ++chunk.refused;
+    if (run.json_fields.empty()) {
+      chunk.results += record;
+      continue;
+    }
+    const std::string screen = capture.take();
+    chunk.messages += screen;
+    chunk.results += json_record(form, record, run.json_fields, screen, language().characters.is_utf8());
   }
-  chunk.messages = capture.take();
+  chunk.messages += capture.take();
 }
 
 class ChunkTask : public PoolTask {
@@ -89,13 +116,19 @@ class ChunkTask : public PoolTask {
 // one, as FILE reads its input file.
 class FormReader {
  public:
-  explicit FormReader(std::size_t per_chunk) : per_chunk_(per_chunk) {}
+  // With `whole_lines` a line's text without the blanks around it is the
+  // form, blanks inside it kept.
+  FormReader(std::size_t per_chunk, bool whole_lines) : per_chunk_(per_chunk), whole_lines_(whole_lines) {}
 
   // Fills `chunk` with the next forms; returns false when none are left.
   bool fill(Chunk& chunk) {
     while (chunk.forms.size() < per_chunk_) {
       char* line = read_line(stdin, line_counter_, settings().comment_char);
       if (line == nullptr) break;
+      if (whole_lines_) {
+        if (const std::string_view text = trimmed(line); !text.empty()) chunk.forms.emplace_back(text);
+        continue;
+      }
       const char* form = next_token(line, command_delimiters);
       if (form != nullptr) chunk.forms.emplace_back(form);
     }
@@ -104,6 +137,7 @@ class FormReader {
 
  private:
   std::size_t per_chunk_;
+  bool whole_lines_;
   long line_counter_ = 0;
 };
 
@@ -169,7 +203,7 @@ int process_standard_input(const Options& options, const EngineRun& run) {
   const bool interactive = isatty(STDIN_FILENO) != 0;
   static char buffer[1 << 16];
   if (!interactive) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  FormReader reader(interactive ? 1 : kFormsPerChunk);
+  FormReader reader(interactive ? 1 : kFormsPerChunk, run.line_search != nullptr || run.line_record != nullptr);
   ChunkWriter writer(interactive);
   // Forms typed one at a time gain nothing from threads, and each must be
   // answered before the next is typed.
@@ -198,8 +232,21 @@ bool load_named_files(const Options& options) {
 }
 
 bool needs_lexicon(const Options& options) {
-  if (options.action == PipelineAction::Recognize) return true;
+  if (options.action == PipelineAction::Recognize || options.action == PipelineAction::Synthesize ||
+      options.action == PipelineAction::WhyNot) {
+    return true;
+  }
   return options.action == PipelineAction::Compare && options.compare_mode != KW_GENERATE;
+}
+
+// The problem with the workbench's options, or nullptr.
+const char* workbench_misuse(const Options& options) {
+  const bool reads_forms = options.action != PipelineAction::Compare && options.action != PipelineAction::PairTest;
+  if (options.format == OutputFormat::Json && !reads_forms) {
+    return "--format json applies to --recognize, --generate, --synthesize and --why-not";
+  }
+  if (options.threads && options.action == PipelineAction::PairTest) return "-j does not apply to --pair-test";
+  return nullptr;
 }
 
 // Returns the problem with the options for the pipeline mode, or nullptr.
@@ -210,7 +257,7 @@ const char* misuse(const Options& options) {
   if (options.threads && options.action == PipelineAction::Compare) {
     return "-j does not apply to --compare";
   }
-  return nullptr;
+  return workbench_misuse(options);
 }
 
 int run_comparison(const Options& options) {
@@ -231,6 +278,33 @@ int run_comparison(const Options& options) {
   return failures.value_or(1) == 0 ? kExitSuccess : kExitFailure;
 }
 
+// What --recognize, --generate, --synthesize and --why-not run, and with
+// --format json the names of their fields.
+EngineRun engine_run(const Options& options) {
+  const bool json = options.format == OutputFormat::Json;
+  using Names = std::vector<std::string>;
+  switch (options.action) {
+    case PipelineAction::Recognize:
+      return {recognize, true, nullptr, nullptr, json ? Names{"lexical", "gloss"} : Names{}};
+    case PipelineAction::Synthesize:
+      return {nullptr, true, synthesize_with_settings, nullptr, json ? Names{"surface", "lexical"} : Names{}};
+    case PipelineAction::WhyNot:
+      return {nullptr, true, nullptr, why_not_tsv, json ? Names{"lexical", "gloss", "stop"} : Names{}};
+    default:
+      return {generate, false, nullptr, nullptr, json ? Names{"surface"} : Names{}};
+  }
+}
+
+// --pair-test FILE: the report on standard output; 1 when a verdict failed.
+int run_pair_tests(const Options& options) {
+  const std::optional<long> failures = run_pair_test_file(options.pair_test_file, stdout);
+  if (std::fflush(stdout) != 0) {
+    report_message(124, no_place(), std::strerror(errno));
+    return kExitFailure;
+  }
+  return failures.value_or(1) == 0 ? kExitSuccess : kExitFailure;
+}
+
 }  // namespace
 
 bool wants_pipeline(const Options& options) { return options.action != PipelineAction::None; }
@@ -244,11 +318,9 @@ int run_pipeline(const Options& options) {
   const bool loaded = load_named_files(options);
   flush_output();
   if (!loaded) return kExitFailure;
-  switch (options.action) {
-    case PipelineAction::Recognize: return process_standard_input(options, {recognize, true});
-    case PipelineAction::Generate: return process_standard_input(options, {generate, false});
-    default: return run_comparison(options);
-  }
+  if (options.action == PipelineAction::PairTest) return run_pair_tests(options);
+  if (options.action == PipelineAction::Compare) return run_comparison(options);
+  return process_standard_input(options, engine_run(options));
 }
 
 }  // namespace veldarin
