@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_reader.h"
 #include "notation/lexc_grammar.h"
+#include "rules/feasible_pairs.h"
 #include "support/file_handle.h"
 #include "support/input_files.h"
 #include "support/interrupt.h"
@@ -132,7 +133,7 @@ bool parse_flag(const std::string& name, LexcFlag& flag) {
 
 class LexcReader {
  public:
-  LexcReader(const char* file_name, std::vector<Token> tokens, const Language& language)
+  LexcReader(const char* file_name, std::vector<Token> tokens, Language& language)
       : file_name_(file_name), tokens_(std::move(tokens)), language_(language) {}
 
   bool read(LexcGrammar& grammar);
@@ -151,12 +152,14 @@ class LexcReader {
   // The symbols of one side, longest match first, 0 dropped.
   std::vector<std::string> symbols_of(std::string_view raw) const;
   bool lower_side(const std::vector<std::string>& symbols, long line, LexcEntry& entry);
+  int code_of(const std::string& symbol);
+  int add_to_alphabet(const std::string& symbol);
   void upper_side(const std::vector<std::string>& symbols, LexcEntry& entry, bool take_flags);
 
   const char* file_name_;
   std::vector<Token> tokens_;
   std::size_t next_ = 0;
-  const Language& language_;
+  Language& language_;
   // Multi-character symbols by their first character, longest first.
   std::unordered_map<std::string, std::vector<std::vector<std::string>>> symbols_;
   std::unordered_map<std::string, LexcFlag> flags_;
@@ -368,20 +371,12 @@ void LexcReader::upper_side(const std::vector<std::string>& symbols, LexcEntry& 
 bool LexcReader::lower_side(const std::vector<std::string>& symbols, long line, LexcEntry& entry) {
   for (const std::string& symbol : symbols) {
     if (flags_.count(symbol) != 0) continue;
-    auto [found, added] = code_of_symbol_.emplace(symbol, -1);
-    if (added) {
-      std::string codes;
-      if (language_.characters.encode(symbol, codes) == TextCheck::Ok && codes.size() == 1) {
-        const auto c = static_cast<unsigned char>(codes[0]);
-        // %0 is the character 0 in lexc, never the NULL symbol of the rules.
-        if (language_.is_alphabetic(c)) found->second = c;
-      }
-    }
-    if (found->second < 0) {
+    const int code = code_of(symbol);
+    if (code < 0) {
       report_message(339, place(line), symbol.c_str());
       return false;
     }
-    entry.form.push_back(static_cast<char>(found->second));
+    entry.form.push_back(static_cast<char>(code));
   }
   if (entry.form.empty() && language_.null_symbol != 0) {
     entry.form.push_back(static_cast<char>(language_.null_symbol));
@@ -389,8 +384,44 @@ bool LexcReader::lower_side(const std::vector<std::string>& symbols, long line, 
   return true;
 }
 
+// The code of a lower-side symbol, or -1 when it can be no character of the
+// language.
+int LexcReader::code_of(const std::string& symbol) {
+  auto [found, added] = code_of_symbol_.emplace(symbol, -1);
+  if (!added) return found->second;
+  std::string codes;
+  if (language_.characters.encode(symbol, codes) == TextCheck::Ok && codes.size() == 1) {
+    const auto c = static_cast<unsigned char>(codes[0]);
+    // %0 is the character 0 in lexc, never the NULL symbol of the rules.
+    if (language_.is_alphabetic(c)) found->second = c;
+  }
+  if (found->second < 0) found->second = add_to_alphabet(symbol);
+  return found->second;
+}
+
+// Characters that two-level rules never mention pass through them as
+// themselves, so a symbol of the lexicon that the rules lack joins the
+// alphabet, paired with itself, for the ANY columns of the rules to stand
+// for. Without ANY there is nothing to stand for it: -1.
+int LexcReader::add_to_alphabet(const std::string& symbol) {
+  if (language_.any_symbol == 0 || !language_.alphabet || language_.alphabet->size() >= 255) return -1;
+  const unsigned char c = language_.characters.add_character(symbol);
+  if (c == 0 || language_.is_alphabetic(c) || language_.is_null(c) || language_.is_any(c) ||
+      language_.is_boundary(c)) {
+    return -1;
+  }
+  language_.alphabet->push_back(static_cast<char>(c));
+  language_.alphabetic[c] = true;
+  language_.lexicon_characters.push_back(static_cast<char>(c));
+  return c;
+}
+
 // True when the first word of `file`, comments aside, is Multichar_Symbols.
+// Only a regular file is looked into: a pipe would lose what is read, and a
+// device may never end.
 bool begins_like_lexc(const char* file_name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file_name, error)) return false;
   FileHandle file(open_input_file(file_name));
   if (!file) return false;
   long line_counter = 0;
@@ -431,8 +462,19 @@ int load_lexc_lexicon(const char* file_name, Language& language) {
   std::vector<Token> tokens;
   if (!tokenize(text, file_name, tokens)) return -1;
   LexcGrammar grammar;
+  const std::size_t known = language.lexicon_characters.size();
   LexcReader reader(file_name, std::move(tokens), language);
-  if (!reader.read(grammar)) return -1;
+  const bool read = reader.read(grammar);
+  if (language.lexicon_characters.size() > known) {
+    std::string added;
+    for (const char c : std::string_view(language.lexicon_characters).substr(known)) {
+      if (!added.empty()) added += ' ';
+      added += language.characters.spelling(static_cast<unsigned char>(c));
+    }
+    report_message(341, in_file(file_name), added.c_str());
+    compute_feasible_pairs(language);
+  }
+  if (!read) return -1;
   try {
     if (!build_lexc_lexicon(grammar, file_name, language)) {
       language.lexicon.reset();

@@ -118,6 +118,17 @@ unsigned char CharacterTable::declare_symbol(std::string_view name) {
   return code;
 }
 
+unsigned char CharacterTable::add_character(std::string_view name) {
+  if (!utf8_) return name.size() == 1 ? static_cast<unsigned char>(name[0]) : 0;
+  if (name.size() == 1 && static_cast<unsigned char>(name[0]) < kFirstNonAscii) {
+    const auto byte = static_cast<unsigned char>(name[0]);
+    if (byte == 0 || spelling_[byte] != name) return 0;
+    free_[byte] = false;  // from now on it stands for itself
+    return byte;
+  }
+  return declare_symbol(name);
+}
+
 unsigned char CharacterTable::symbol_at(std::string_view text, std::size_t at) const {
   for (const unsigned char code : symbols_by_first_byte_[static_cast<unsigned char>(text[at])]) {
     if (text.substr(at).starts_with(spelling_[code])) return code;

@@ -53,6 +53,12 @@ class CharacterTable {
   // returns its code. UTF-8 mode only.
   unsigned char declare_symbol(std::string_view name);
 
+  // Returns a code for `name`, one character or a symbol, that the rules
+  // file did not use: its own byte in byte mode (one byte only), else as
+  // declare_symbol, but never an ASCII byte already handed out for another
+  // character. 0 when there is none.
+  unsigned char add_character(std::string_view name);
+
   // True when some symbol has a name of several characters.
   bool has_symbols() const { return symbol_count_ != 0; }
 

@@ -1,15 +1,17 @@
 #!/bin/sh
 # Installs what building VELDARIN needs and the machine lacks.
 #   scripts/setup.sh program   the compiler, CMake, make and the libraries
-#   scripts/setup.sh tests     all of that, and GoogleTest, groff, parallel and
-#                              Graphviz (the tests check the SVG of rule pictures)
+#   scripts/setup.sh tests     all of that, and GoogleTest, groff, parallel, hfst
+#                              (the reference toolkit some tests compare with;
+#                              they skip without it) and Graphviz (the tests
+#                              check the SVG of rule pictures)
 # On Debian and its derivatives the missing packages are installed with
 # apt-get; elsewhere, when something is missing, the script names the
 # packages and stops. Either way it fails when CMake is older than 3.25.
 set -eu
 
 program_packages="cmake make g++ pkg-config libedit-dev libutf8proc-dev"
-test_packages="libgtest-dev groff parallel graphviz"
+test_packages="libgtest-dev groff parallel hfst graphviz"
 
 usage() {
   echo "usage: $0 program|tests" >&2

@@ -115,6 +115,7 @@ constexpr MessageRecord kCatalogue[] = {
     {338, MessageKind::Error, "Invalid entry: expected [upper[:lower]] continuation ;"},
     {339, MessageKind::Warning, "Entry skipped: its lexical form has a character not in the alphabet: %s"},
     {340, MessageKind::Error, "Flag diacritics need more than %d copies of the lexicons"},
+    {341, MessageKind::Warning, "Characters added to the alphabet, each paired with itself: %s"},
     // Pairs comparison.
     {400, MessageKind::Warning, "Surface form not found in pairs comparison file"},
     {401, MessageKind::Error, "Comparison file line is not valid UTF-8"},

@@ -10,7 +10,7 @@ namespace {
 
 bool in_module_range(int code) {
   return (code >= 101 && code <= 125) || (code >= 200 && code <= 246) ||
-         (code >= 300 && code <= 340) || (code >= 400 && code <= 401) || (code >= 800 && code <= 807) ||
+         (code >= 300 && code <= 341) || (code >= 400 && code <= 401) || (code >= 800 && code <= 807) ||
          code == 900;
 }
 

@@ -112,13 +112,16 @@ TEST(Lexc, RefusedConstructsWarnAndTheRestLoads) {
                                      "Definitions are not supported; the section is skipped") +
                      warning_message("332 on line 5 of parts.lexc",
                                      "Regular-expression entries are not supported; the entry is skipped") +
-                     warning_message("339 on line 9 of parts.lexc",
-                                     "Entry skipped: its lexical form has a character not in the alphabet: x") +
+                     // 0 spells the NULL symbol of the rules: no character can be 0.
                      warning_message("339 on line 10 of parts.lexc",
                                      "Entry skipped: its lexical form has a character not in the alphabet: 0") +
                      warning_message("333 on line 8 of parts.lexc",
-                                     "Lexicon Missing is used but not defined; the entries that lead to it are skipped"),
+                                     "Lexicon Missing is used but not defined; the entries that lead to it are skipped") +
+                     warning_message("341 in parts.lexc", "Characters added to the alphabet, each paired with itself: x"),
                  {{"recognize kitte", "  kit>t{A}     kit>t{A}\n\n"},
+                  // x passes the rules as itself, by their ANY columns.
+                  {"recognize xitte", "  xit>t{A}     xit>t{A}\n\n"},
+                  {"list pairs", "a e i k t l r p {A} {A} > >> ; x \na e i k t l r p a   e   0 0  ; x \n\n"},
                   // The upper side 0 is the empty string: the gloss is the stem's alone.
                   {"recognize kitler", "  kit>l{A}r     kit\n\n"},
                   {"list lexicon", "\n    INITIAL\n    Suffix\n\n"}});
