@@ -180,7 +180,7 @@ std::optional<long> run_pair_test_file(const std::string& name, FILE* out) {
   while (char* line = read_line(input.get(), line_number, settings().comment_char)) {
     const std::optional<PairLine> pair = parse_pair_line(line);
     if (!pair) {
-      report_message(833, no_place(), line_number, name.c_str());
+      report_message(833, no_place(), std::to_string(line_number).c_str(), name.c_str());
       ++failures;
       continue;
     }

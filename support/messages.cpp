@@ -132,7 +132,7 @@ constexpr MessageRecord kCatalogue[] = {
     {830, MessageKind::Error, "Cannot generate from analyses without a lexicon"},
     {831, MessageKind::Error, "Lexical form [ %s ] and surface form [ %s ] differ in length"},
     {832, MessageKind::Error, "Expected a lexical form and a surface form"},
-    {833, MessageKind::Error, "Pair test line %ld of %s: expected [accept|reject] lexical-form surface-form"},
+    {833, MessageKind::Error, "Pair test line %s of %s: expected [accept|reject] lexical-form surface-form"},
     {834, MessageKind::Error, "Cannot explain forms without a lexicon"},
     {835, MessageKind::Error, "Expected a surface form"},
     {836, MessageKind::Error, "Picture of rule %d could not be written to %s"},

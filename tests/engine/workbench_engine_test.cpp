@@ -128,8 +128,9 @@ TEST_F(WorkbenchEngine, EveryGeneratedWordHasAnAcceptedAlignmentAndOnlyThose) {
     // exactly when the generator makes the form unchanged.
     const PairVerdict identity = test_alignment(lexical, lexical, language_);
     const bool unchanged_made = made.count(lexical) != 0;
-    if (identity.accepted) EXPECT_TRUE(unchanged_made) << lexical;
-    if (!identity.accepted && identity.infeasible_position == 0) {
+    if (identity.accepted) {
+      EXPECT_TRUE(unchanged_made) << lexical;
+    } else if (identity.infeasible_position == 0) {
       EXPECT_FALSE(identity.objections.empty()) << lexical;
     }
   }
@@ -157,7 +158,9 @@ TEST_F(WorkbenchEngine, WhyNotFindsTheRecognizersAnalyses) {
     const WhyNotReport report = explain_surface_form(word, "", language_);
     const std::set<std::pair<std::string, std::string>> found(report.analyses.begin(), report.analyses.end());
     EXPECT_EQ(found, expected) << word;
-    if (expected.empty()) EXPECT_FALSE(report.furthest.empty()) << word;
+    if (expected.empty()) {
+      EXPECT_FALSE(report.furthest.empty()) << word;
+    }
     EXPECT_LE(report.furthest.size(), 5u);
     for (const PathStop& stop : report.furthest) {
       EXPECT_EQ(stop.consumed, report.furthest.front().consumed);

@@ -134,6 +134,8 @@ struct PairCase {
   std::string answer;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 class PairCommand : public Workbench, public ::testing::WithParamInterface<PairCase> {};
 
 TEST_P(PairCommand, Answers) {
