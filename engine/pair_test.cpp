@@ -84,7 +84,8 @@ class AlignmentSearch {
 
  private:
   void extend(std::size_t i, std::size_t j) {
-    if (tried_ >= most_tried_) return;
+    // Branches that end before both forms do are bounded as well.
+    if (tried_ >= most_tried_ || ++visited_ > 16 * most_tried_) return;
     if (i == lexical_.size() && j == surface_.size()) {
       ++tried_;
       keep(Alignment{lexical_side_, surface_side_, test_alignment(lexical_side_, surface_side_, language_)});
@@ -119,6 +120,7 @@ class AlignmentSearch {
   std::size_t most_;
   std::size_t most_tried_;
   std::size_t tried_ = 0;
+  std::size_t visited_ = 0;
   std::string lexical_side_;
   std::string surface_side_;
   std::vector<Alignment> best_;

@@ -51,7 +51,8 @@ struct Alignment {
 // The alignments of `lexical` and `surface` (codes without NULL symbols)
 // that the feasible pairs allow, NULL:NULL never among them, closest first:
 // accepted ones, then by fewer objecting rules, then by a later first
-// objection. At most `most` are returned; at most `most_tried` are tried.
+// objection. At most `most` are returned; at most `most_tried` are tried,
+// and at most 16 times as many partial alignments are extended.
 std::vector<Alignment> closest_alignments(std::string_view lexical, std::string_view surface,
                                           const Language& language, std::size_t most,
                                           std::size_t most_tried = 20000);
