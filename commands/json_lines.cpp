@@ -22,16 +22,48 @@ std::string_view stripped(std::string_view line) {
   return line;
 }
 
+// The length of the UTF-8 sequence that starts `text`, or 0 when its lead
+// or continuation bytes are wrong. (Overlong three- and four-byte forms and
+// surrogates pass: the text comes from the program's own tables or from
+// lines the UTF-8 checks of the engine have seen.)
+std::size_t sequence_length(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xF5 ? 0
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC2 ? 2
+                                            : 0;
+  if (length == 0 || length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string json_string(std::string_view text, bool utf8) {
   std::string out = "\"";
-  for (const char ch : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char ch = text[at];
     const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80 && utf8) {
+      // A well-formed sequence is kept; a stray byte becomes U+FFFD, so that
+      // the line stays valid JSON.
+      const std::size_t length = sequence_length(text.substr(at));
+      if (length == 0) {
+        out += "\\ufffd";
+        continue;
+      }
+      out.append(text.substr(at, length));
+      at += length - 1;
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out.push_back('\\');
       out.push_back(ch);
-    } else if (c < 0x20 || (c >= 0x80 && !utf8)) {
+    } else if (c < 0x20 || c >= 0x80) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       out += escape;

@@ -11,7 +11,8 @@ namespace veldarin {
 
 // `text` as a JSON string, quotes included. With `utf8` false the text is
 // bytes of a one-byte character set, and bytes from 0x80 up are written as
-// \u0080 to \u00ff; with `utf8` true they are kept (the text is UTF-8).
+// \u0080 to \u00ff; with `utf8` true well-formed UTF-8 is kept and every
+// other byte from 0x80 up is written as \ufffd.
 std::string json_string(std::string_view text, bool utf8);
 
 // The messages of `screen` (what the program wrote to the screen while it
