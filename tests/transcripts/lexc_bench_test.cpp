@@ -3,7 +3,9 @@
 // VELDARIN_BENCH_DIR): the whole of it loads with one warning, for its
 // regular-expression entry, and the benchmark's cut gives the glosses the
 // toolkit gives for the same lexical forms. Flag diacritics let through
-// the words the toolkit lets through. The rules for the Kyrgyz lexicon are
+// the words the toolkit lets through. And the bench's compiled Kyrgyz rules,
+// with their symbols named, and kir.lexc give every word the toolkit's
+// analyses. The identity rules for the Kyrgyz lexicon are
 // made here from the lexicon itself: every character of the file and every
 // archiphoneme written in braces or brackets is a letter written as itself,
 // so that a word whose lexical form is its surface form is recognized. Each
@@ -11,6 +13,7 @@
 // is part of the project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -209,6 +212,91 @@ TEST(LexcFlags, AcceptTheWordsTheReferenceToolkitAccepts) {
   // The flags both let words through and stop others.
   EXPECT_GT(ours.size(), 0u);
   EXPECT_LT(ours.size(), 80u);
+}
+
+// The Kyrgyz rules of the UTF-8 edition, with each private-use character
+// that stands for a symbol written as the symbol's name (symbols.tsv) and
+// declared in SYMBOLS, and every % of the file escaped.
+std::string rules_with_named_symbols(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> name_of;  // UTF-8 of the character -> name
+  std::string declared = "SYMBOLS";
+  std::istringstream table(file_text(dir / "symbols.tsv"));
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string name = line.substr(0, line.find('\t'));
+    const std::size_t code_at = line.rfind("U+");
+    const unsigned long point = std::stoul(line.substr(code_at + 2), nullptr, 16);
+    if (point < 0xE000 || point > 0xF8FF || name.size() < 2) continue;
+    const std::string character{static_cast<char>(0xE0 | (point >> 12)),
+                                static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
+                                static_cast<char>(0x80 | (point & 0x3F))};
+    name_of[character] = name;
+    declared += " " + name;
+  }
+  std::string rules = declared + "\n";
+  std::istringstream lines(file_text(dir / "lang.rul"));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t comment = line.find(';');
+    for (std::size_t at = 0; at < std::min(comment, line.size());) {
+      const auto found = line[at] == '\xEE' ? name_of.find(line.substr(at, 3)) : name_of.end();
+      if (found != name_of.end()) {
+        rules += found->second;
+        at += 3;
+      } else {
+        if (line[at] == '%') rules += '%';
+        rules += line[at++];
+      }
+    }
+    if (comment != std::string::npos) rules += line.substr(comment);
+    rules += "\n";
+  }
+  return rules;
+}
+
+// The rules the reference toolkit compiled (in the UTF-8 edition of the
+// bench) and the lexicon in lexc give, for every word without a blank, the
+// set of analyses the toolkit gives.
+TEST(LexcBench, KyrgyzWordsGetTheReferenceAnalyses) {
+  const std::filesystem::path utf8 = bench_folder() / "kir-utf8";
+  const std::filesystem::path source = bench_folder() / "kir" / "source";
+  if (!std::filesystem::exists(utf8 / "symbols.tsv") || !std::filesystem::exists(source / "kir.lexc")) {
+    GTEST_SKIP() << "no Kyrgyz bench grammar at " << bench_folder().string();
+  }
+  Sandbox box;
+  box.write("kir.rul", rules_with_named_symbols(utf8));
+  std::string words;
+  std::istringstream all(file_text(source / "words.txt"));
+  for (std::string word; std::getline(all, word);) {
+    if (!word.empty() && word.find(' ') == std::string::npos) words += word + "\n";
+  }
+  const Transcript t =
+      box.run({"-q", "-r", "kir.rul", "-l", (source / "kir.lexc").string(), "--recognize"}, words);
+  ASSERT_EQ(t.status, 0) << t.err;
+  // Each word: its analyses from column 2 on.
+  std::map<std::string, std::set<std::string>> expected;
+  std::istringstream reference(file_text(source / "analyses.expected.tsv"));
+  for (std::string line; std::getline(reference, line);) {
+    std::istringstream fields(line);
+    std::string word;
+    std::getline(fields, word, '\t');
+    std::set<std::string>& set = expected[word];
+    for (std::string analysis; std::getline(fields, analysis, '\t');) {
+      if (!analysis.empty()) set.insert(analysis);
+    }
+  }
+  const auto ours = glosses_by_form(t.out, 2);
+  std::istringstream list(words);
+  int checked = 0;
+  int differing = 0;
+  for (std::string word; std::getline(list, word); ++checked) {
+    const auto mine = ours.find(word);
+    const std::set<std::string> none;
+    if ((mine == ours.end() ? none : mine->second) != expected[word] && ++differing <= 5) {
+      ADD_FAILURE() << "analyses differ for " << word;
+    }
+  }
+  EXPECT_GT(checked, 3000);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
