@@ -217,6 +217,28 @@ void print_usage() {
       "    -t cmdfile   take commands from cmdfile\n");
 }
 
+namespace {
+
+// The pipeline options of the workbench, after the rest of the help.
+void print_workbench_help(FILE* stream) {
+  write_to(stream,
+           "\n"
+           "Workbench (see doc/workbench.md), with -r and -l:\n"
+           "    --synthesize read analyses, one a line, and write\n"
+           "                 \"analysis<TAB>surface<TAB>lexical form\" lines\n"
+           "    --why-not    read surface forms, each optionally followed by the expected\n"
+           "                 analysis, and write the lexicon paths that read the most of\n"
+           "                 each and what stopped them\n"
+           "    --pair-test file\n"
+           "                 check the alignments in file against the rules (-r alone);\n"
+           "                 exit status 1 when a verdict fails\n"
+           "    --format tsv|json\n"
+           "                 tab-separated lines (the default) or one JSON object per\n"
+           "                 input line\n");
+}
+
+}  // namespace
+
 void print_help(FILE* stream) {
   write_to(stream,
            "Usage:  veldarin [-q] [-c char] [-r rulefile] [-l lexfile] [-t cmdfile] [-j N]\n"
@@ -252,6 +274,7 @@ void print_help(FILE* stream) {
            "       results could not be written, or --compare found a failure\n"
            "    2  the command line was wrong\n"
            "    3  some input lines were refused (see the messages)\n");
+  print_workbench_help(stream);
 }
 
 }  // namespace veldarin

@@ -179,5 +179,14 @@ TEST_F(Reports, FormatTakesTsvOrJsonAndOnlyWhereFormsAreRead) {
   EXPECT_NE(missing.err.find("option requires an argument -- --format"), std::string::npos);
 }
 
+TEST(WorkbenchHelp, HelpNamesTheWorkbenchOptions) {
+  Sandbox box;
+  const Transcript help = box.run({"--help"});
+  for (const char* option : {"--synthesize", "--why-not", "--pair-test file", "--format tsv|json"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.status, 0);
+}
+
 }  // namespace
 }  // namespace veldarin::testing
