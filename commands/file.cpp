@@ -15,9 +15,11 @@
 #include "commands/commands.h"
 #include "commands/process.h"
 #include "commands/settings.h"
+#include "commands/synthesis.h"
 #include "commands/timing.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
+#include "lexicon/lexicon.h"
 #include "rules/language.h"
 #include "support/file_handle.h"
 #include "support/input_files.h"
@@ -37,6 +39,9 @@ struct BatchMode {
   const char* command_name;
   const char* usage;
   Engine engine;
+  // FILE INFLECT: each line is one analysis, blanks inside it kept, searched
+  // on this thread by this instead of the engine.
+  ResultList (*analysis_search)(std::string_view analysis) = nullptr;
 };
 
 const BatchMode kFileGenerate{"FILE GENERATE",
@@ -45,6 +50,9 @@ const BatchMode kFileGenerate{"FILE GENERATE",
 const BatchMode kFileRecognize{"FILE RECOGNIZE",
                                "FILE RECOGNIZE <infile> [<outfile>] (no default filename or type)",
                                recognize};
+const BatchMode kFileInflect{"FILE INFLECT",
+                             "FILE INFLECT <infile> [<outfile>] (no default filename or type)",
+                             nullptr, synthesize_with_settings};
 
 // The output file of a running FILE command. It stays recorded in the
 // settings while it is written, so that the interrupt handling can close it;
@@ -109,6 +117,14 @@ void process_in_line(const BatchMode& mode, FILE* input, BatchOutput& out) {
       out.refuse_line(line_counter);
       continue;
     }
+    if (mode.analysis_search != nullptr) {
+      const std::string_view analysis = trimmed(line);
+      if (analysis.empty()) continue;
+      out.form(analysis);
+      out.results(mode.analysis_search(analysis));
+      out.end_form();
+      continue;
+    }
     const char* form = next_token(line, command_delimiters);
     if (form == nullptr) continue;
     out.form(form);
@@ -149,7 +165,9 @@ void run_batch(const BatchMode& mode) {
   if (timing) start_timer();
   BatchOutput out(mode.command_name, output.file() != nullptr ? output.file() : stderr,
                   output_name.value_or(""), input_name);
-  if (const int threads = search_threads(input.get()); threads > 1) {
+  if (mode.analysis_search != nullptr && !lexicon_loaded(language())) {
+    report_message(830, no_place());
+  } else if (const int threads = mode.engine != nullptr ? search_threads(input.get()) : 1; threads > 1) {
     process_on_threads(mode.engine, threads, input.get(), out);
   } else {
     process_in_line(mode, input.get(), out);
@@ -175,6 +193,9 @@ void file_command() {
       break;
     case KW_RECOGNIZE:
       run_batch(kFileRecognize);
+      break;
+    case KW_INFLECT:
+      run_batch(kFileInflect);
       break;
     default:
       break;

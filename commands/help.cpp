@@ -56,6 +56,33 @@ constexpr const char* kGenerateHelp =
     "    are loaded.  Without a form, the prompt generator>> asks for one\n"
     "    lexical form after another until an empty line is entered.\n";
 
+constexpr const char* kInflectHelp =
+    "INFLECT [<analysis>]\n"
+    "    Produces the words of an analysis: every path through the lexicon\n"
+    "    whose glosses, run together, spell the analysis, with its lexical form\n"
+    "    run through the rules.  Each result shows the surface form, then the\n"
+    "    lexical form.  The analysis is the rest of the line, blanks inside it\n"
+    "    kept.  Without one, the prompt inflect>> asks for one analysis after\n"
+    "    another until an empty line is entered.  FILE INFLECT <infile>\n"
+    "    [<outfile>] does the same for each line of a file.\n";
+
+constexpr const char* kPairHelp =
+    "PAIR <lexical-form> <surface-form>\n"
+    "    Says whether the rules accept the alignment of the two forms and, if\n"
+    "    not, which rules reject it, at which pair and in which state.  When\n"
+    "    either form holds the NULL symbol, the forms are one alignment of\n"
+    "    equal length.  Otherwise every alignment the feasible pairs allow is\n"
+    "    tried, and the accepted ones, or the closest ones, are shown.\n";
+
+constexpr const char* kWhyHelp =
+    "WHY <surface-form> [<analysis or lexical form>]\n"
+    "    Explains why a surface form gets no analysis, or not the expected\n"
+    "    one: shows the paths through the lexicon that read the most of the\n"
+    "    form and what stopped each of them, a rule (with the pair, its\n"
+    "    number and the rule's state), the end of the form with rules in\n"
+    "    non-final states, or a lexicon without a continuation.  With an\n"
+    "    expected analysis or lexical form, only the paths towards it.\n";
+
 constexpr const char* kHelpHelp =
     "HELP [<command-name>]\n"
     "    Describes the named command.  For a command that takes keywords it\n"
@@ -322,7 +349,13 @@ constexpr const char* kShowRuleHelp =
     "    Displays the rule with its number, state and name, as LIST RULES\n"
     "    does, and, when the rule is ON, the feasible pairs that each column\n"
     "    of its state table stands for, written as\n"
-    "    lexical-character:surface-character.\n";
+    "    lexical-character:surface-character.\n"
+    "SHOW RULE <number> DOT [<file>]\n"
+    "    Writes the rule's automaton as Graphviz DOT text: its states, the\n"
+    "    final ones drawn double, and edges labelled with the columns' pairs.\n"
+    "    With a file, the text goes there, and where Graphviz's dot program is\n"
+    "    installed an SVG picture is written beside it (the same name with\n"
+    "    the type .svg).\n";
 
 // ---- The tables ----
 
@@ -337,6 +370,9 @@ constexpr HelpText kHelpTexts[] = {
     {KW_EDIT, 0, kEditHelp},
     {KW_GENERATE, 0, kGenerateHelp},
     {KW_HELP, 0, kHelpHelp},
+    {KW_INFLECT, 0, kInflectHelp},
+    {KW_PAIR, 0, kPairHelp},
+    {KW_WHY, 0, kWhyHelp},
     {KW_LOG, 0, kLogHelp},
     {KW_NEW, 0, kNewHelp},
     {KW_QUIT, 0, kQuitHelp},
@@ -348,6 +384,7 @@ constexpr HelpText kHelpTexts[] = {
     {KW_COMPARE, KW_PAIRS, kComparePairsHelp},
     {KW_COMPARE, KW_RECOGNIZE, kCompareRecognizeHelp},
     {KW_FILE, KW_GENERATE, kFileGenerateHelp},
+    {KW_FILE, KW_INFLECT, kInflectHelp},
     {KW_FILE, KW_RECOGNIZE, kFileRecognizeHelp},
     {KW_LIST, KW_LEXICON, kListLexiconHelp},
     {KW_LIST, KW_PAIRS, kListPairsHelp},

@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "commands/lexicon_listing.h"
+#include "commands/rule_picture.h"
 #include "commands/settings.h"
 #include "rules/language.h"
 #include "support/messages.h"
@@ -84,6 +85,11 @@ void show_rule_command(const char* word) {
   const int number = rule_number_of(word);
   if (number < 1) {
     report_message(107, no_place(), "SHOW RULE", word);
+    return;
+  }
+  // SHOW RULE n DOT [file]: the rule's picture instead of its columns.
+  if (char* form = next_command_word(); form != nullptr && fold_to_lower(form) == 3 && std::string(form) == "dot") {
+    show_rule_picture(number, next_command_word());
     return;
   }
   show_rule(number);

@@ -1,7 +1,9 @@
 // Fuzz driver for the engine. The input is an options byte (bits 0-1: the
 // tracing level, bit 2: LIMIT), then a rules file, a lexicon file and forms,
 // one a line, the three parts separated by lines holding "%%". Each form is
-// generated and recognized over the language the two files make.
+// generated and recognized over the language the two files make, taken as an
+// analysis to generate from and as a surface form to explain; a form with a
+// blank is also a lexical and a surface form for the pair test.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +11,10 @@
 
 #include "engine/automaton.h"
 #include "engine/generator.h"
+#include "engine/pair_test.h"
 #include "engine/recognizer.h"
+#include "engine/synthesis.h"
+#include "engine/why_not.h"
 #include "fuzz/fuzz_support.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_reader.h"
@@ -32,6 +37,21 @@ std::string_view next_part(std::string_view& rest) {
   return part;
 }
 
+// Alignments a pair test tries at most in a run, to keep runs short.
+constexpr std::size_t kMaxAlignmentsTried = 2000;
+
+void run_workbench(const std::string& form, const veldarin::Language& language, bool limit) {
+  veldarin::synthesize(form, language, limit);
+  veldarin::explain_surface_form(form, "", language, 3);
+  veldarin::explain_surface_form(form, form, language, 3);
+  const std::size_t blank = form.find(' ');
+  if (blank == std::string::npos) return;
+  const std::string_view lexical = std::string_view(form).substr(0, blank);
+  const std::string_view surface = std::string_view(form).substr(blank + 1);
+  if (lexical.size() == surface.size()) veldarin::test_alignment(lexical, surface, language);
+  veldarin::closest_alignments(lexical, surface, language, 3, kMaxAlignmentsTried);
+}
+
 void run_forms(std::string_view forms, const veldarin::Language& language, bool limit, int level) {
   std::size_t count = 0;
   while (!forms.empty() && count++ < kMaxForms) {
@@ -40,6 +60,7 @@ void run_forms(std::string_view forms, const veldarin::Language& language, bool 
     forms = end == std::string_view::npos ? std::string_view() : forms.substr(end + 1);
     veldarin::generate(form, language, limit, level);
     veldarin::recognize(form, language, limit, level);
+    run_workbench(form, language, limit);
   }
 }
 

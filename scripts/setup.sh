@@ -3,16 +3,17 @@
 #   scripts/setup.sh program   the compiler, CMake, make and the libraries
 #   scripts/setup.sh tests     all of that, and GoogleTest, groff, parallel, hfst
 #                              (the reference toolkit some tests compare with;
-#                              they skip without it), and for the Python module
-#                              and its tests Python's headers, pybind11, pytest
-#                              and Dask distributed
+#                              they skip without it), Graphviz (the tests check
+#                              the SVG of rule pictures), and for the Python
+#                              module and its tests Python's headers, pybind11,
+#                              pytest and Dask distributed
 # On Debian and its derivatives the missing packages are installed with
 # apt-get; elsewhere, when something is missing, the script names the
 # packages and stops. Either way it fails when CMake is older than 3.25.
 set -eu
 
 program_packages="cmake make g++ pkg-config libedit-dev libutf8proc-dev"
-test_packages="libgtest-dev groff parallel hfst python3-dev python3-pybind11 python3-pytest python3-distributed"
+test_packages="libgtest-dev groff parallel hfst graphviz python3-dev python3-pybind11 python3-pytest python3-distributed"
 
 usage() {
   echo "usage: $0 program|tests" >&2

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "commands/settings.h"
+#include "lexicon/lexicon.h"
+#include "rules/language.h"
 #include "support/line_reader.h"
 #include "words/keywords.h"
 
@@ -14,22 +17,38 @@ namespace veldarin {
 namespace {
 
 // What the word being completed stands for.
-enum class WordKind { Nothing, Keyword, FileName };
+enum class WordKind { Nothing, Keyword, FileName, Sublexicon };
+
+// The files offered first for a file name: those of a type of `types`, and
+// folders; the others only when none of these fits.
+enum class FileTypes { Any, Rules, Lexicon };
 
 struct WordSlot {
   WordKind kind = WordKind::Nothing;
   KeywordTable table;  // for a keyword
+  FileTypes types = FileTypes::Any;
 };
 
 WordSlot keyword_of(KeywordTable table) { return {WordKind::Keyword, table}; }
 constexpr WordSlot kFileName{WordKind::FileName, {}};
 constexpr WordSlot kNothing{};
+constexpr WordSlot kSublexiconName{WordKind::Sublexicon, {}};
+
 
 // The code of `word` in `table` (exact or unique prefix), or a LOOKUP_ value.
 int code_of(const std::string& word, KeywordTable table) {
   std::string folded = word;
   if (folded.find('?') != std::string::npos) return LOOKUP_INVALID;
   return lookup_keyword(folded.data(), table, nullptr);
+}
+
+// LOAD RULES and LOAD LEXICON offer the files of their kind first.
+WordSlot file_slot_after_load(const std::vector<std::string>& words) {
+  switch (code_of(words[1], load_table)) {
+    case KW_RULES: return {WordKind::FileName, {}, FileTypes::Rules};
+    case KW_LEXICON: return {WordKind::FileName, {}, FileTypes::Lexicon};
+    default: return kFileName;
+  }
 }
 
 // The keyword table that the first word after the command word comes from.
@@ -76,7 +95,10 @@ WordSlot slot_of(const std::vector<std::string>& words, std::size_t index) {
   switch (command) {
     case KW_TAKE: case KW_LOG: case KW_EDIT:
       return index == 1 ? kFileName : kNothing;
-    case KW_LOAD: case KW_COMPARE:
+    case KW_LOAD:
+      if (index == 1) return keyword_of(load_table);
+      return index == 2 ? file_slot_after_load(words) : kNothing;
+    case KW_COMPARE:
       if (index == 1) return keyword_of(keywords_after(command));
       return index == 2 ? kFileName : kNothing;
     case KW_FILE:
@@ -84,7 +106,9 @@ WordSlot slot_of(const std::vector<std::string>& words, std::size_t index) {
     case KW_SET:
       return index == 1 ? keyword_of(set_table) : slot_after_set(words, index);
     case KW_LIST: case KW_SHOW:
-      return index == 1 ? keyword_of(keywords_after(command)) : kNothing;
+      if (index == 1) return keyword_of(keywords_after(command));
+      return command == KW_SHOW && index == 2 && code_of(words[1], show_table) == KW_LEXICON ? kSublexiconName
+                                                                                             : kNothing;
     case KW_HELP:
       return slot_after_help(words, index);
     default:
@@ -146,6 +170,37 @@ std::vector<std::string> file_candidates(std::string_view typed) {
   return found;
 }
 
+bool has_type(std::string_view name, FileTypes types) {
+  switch (types) {
+    case FileTypes::Rules: return name.ends_with(".rul") || name.ends_with(".twol");
+    case FileTypes::Lexicon: return name.ends_with(".lex") || name.ends_with(".lexc");
+    case FileTypes::Any: return true;
+  }
+  return true;
+}
+
+// The folders and files of `types` among `found`, or all of them when there
+// are none such.
+std::vector<std::string> preferred_files(std::vector<std::string> found, FileTypes types) {
+  std::vector<std::string> preferred;
+  for (const std::string& word : found) {
+    if (word.ends_with('/') || has_type(word, types)) preferred.push_back(word);
+  }
+  return preferred.empty() ? found : preferred;
+}
+
+// The names of the loaded sublexicons that begin with `typed`, sorted.
+std::vector<std::string> sublexicon_candidates(std::string_view typed) {
+  std::vector<std::string> found;
+  const Language& current = language();
+  if (!current.lexicon) return found;
+  for (const Sublexicon& sublexicon : current.lexicon->sublexicons) {
+    if (std::string_view(sublexicon.name).starts_with(typed)) found.push_back(sublexicon.name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 std::size_t shared_length(const std::vector<std::string>& words) {
   std::size_t length = words.front().size();
   for (const std::string& word : words) {
@@ -182,7 +237,8 @@ Completion complete_command_line(std::string_view typed) {
   const WordSlot slot = slot_of(words, words.size());
   std::vector<std::string> candidates;
   if (slot.kind == WordKind::Keyword) candidates = keyword_candidates(slot.table, last);
-  if (slot.kind == WordKind::FileName) candidates = file_candidates(last);
+  if (slot.kind == WordKind::FileName) candidates = preferred_files(file_candidates(last), slot.types);
+  if (slot.kind == WordKind::Sublexicon) candidates = sublexicon_candidates(last);
   Completion completion;
   if (candidates.empty()) return completion;
   const std::size_t shared = shared_length(candidates);

@@ -1,6 +1,9 @@
 // Tab completion at the command prompt: command words and their keywords
 // from the dispatcher's keyword tables, and file names where a command takes
-// a file (LOAD, TAKE, FILE, COMPARE, LOG and EDIT).
+// a file (LOAD, TAKE, FILE, COMPARE, LOG and EDIT): after LOAD RULES the
+// folders and rules files (.rul, .twol) when any fit, after LOAD LEXICON the
+// folders and lexicon files (.lex, .lexc); and the loaded sublexicons' names
+// after SHOW LEXICON.
 #pragma once
 
 #include <string>

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "commands/pair_test.h"
 #include "commands/settings.h"
+#include "commands/synthesis.h"
+#include "commands/why_not.h"
 #include "rules/language.h"
 #include "shell/command_files.h"
 #include "support/console.h"
@@ -80,16 +83,19 @@ int run_command(int code, const std::string& copy) {
     case KW_FILE: file_command(); break;
     case KW_GENERATE: generate_command(next_command_word()); break;
     case KW_HELP: help_command(); break;
+    case KW_INFLECT: inflect_command(next_token(nullptr, nullptr)); break;
     case KW_LIST: list_command(); break;
     case KW_LOAD: load_command(); break;
     case KW_LOG: open_log(next_command_word()); break;
     case KW_NEW: new_language(); break;
+    case KW_PAIR: pair_command(); break;
     case KW_RECOGNIZE: recognize_command(next_command_word()); break;
     case KW_SET: set_command(); break;
     case KW_SHOW: show_command(); break;
     case KW_STATUS: show_status(); break;
     case KW_SYSTEM: system_from_line(copy); break;
     case KW_TAKE: take_command(next_command_word()); break;
+    case KW_WHY: why_command(); break;
     default: break;  // the command table holds no other code
   }
   return 1;

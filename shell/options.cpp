@@ -136,6 +136,8 @@ class OptionScanner {
       set_action(PipelineAction::Generate, word);
     } else if (std::strcmp(name, "compare") == 0) {
       return scan_compare(word);
+    } else if (const int taken = scan_workbench_option(word); taken >= 0) {
+      return taken == 1;
     } else {
       report_word("illegal option", word);
     }
@@ -163,7 +165,8 @@ class OptionScanner {
     return true;
   }
 
-  // --recognize, --generate and --compare each name the one job of the run;
+  // --recognize, --generate, --compare and the workbench jobs each name the
+  // one job of the run;
   // two different ones cannot both be done.
   void set_action(PipelineAction action, const char* word) {
     if (options_.action != PipelineAction::None && options_.action != action) {
@@ -173,6 +176,35 @@ class OptionScanner {
     }
     options_.action = action;
     action_option_ = word;
+  }
+
+  // The options of the workbench: --synthesize, --why-not, --pair-test FILE
+  // and --format tsv|json. Returns -1 when `word` is none of them, 0 when a
+  // missing value ends the scan, 1 otherwise.
+  int scan_workbench_option(const char* word) {
+    const char* name = word + 2;
+    if (std::strcmp(name, "synthesize") == 0) {
+      set_action(PipelineAction::Synthesize, word);
+    } else if (std::strcmp(name, "why-not") == 0) {
+      set_action(PipelineAction::WhyNot, word);
+    } else if (std::strcmp(name, "pair-test") == 0 || std::strcmp(name, "format") == 0) {
+      const char* value = next_word_value();
+      if (value == nullptr) {
+        report_word("option requires an argument", word);
+        return 0;
+      }
+      if (name[0] == 'p') {
+        set_action(PipelineAction::PairTest, word);
+        options_.pair_test_file = value;
+      } else if (std::strcmp(value, "tsv") == 0 || std::strcmp(value, "json") == 0) {
+        options_.format = value[0] == 'j' ? OutputFormat::Json : OutputFormat::Tsv;
+      } else {
+        report_word("invalid format (tsv or json)", value);
+      }
+    } else {
+      return -1;
+    }
+    return 1;
   }
 
   // Consumes the next word as a value, whatever it holds; nullptr when none.
@@ -208,6 +240,28 @@ void print_usage() {
       "    -l lexfile   read a lexicon from lexfile (requires -r also)\n"
       "    -t cmdfile   take commands from cmdfile\n");
 }
+
+namespace {
+
+// The pipeline options of the workbench, after the rest of the help.
+void print_workbench_help(FILE* stream) {
+  write_to(stream,
+           "\n"
+           "Workbench (see doc/workbench.md), with -r and -l:\n"
+           "    --synthesize read analyses, one a line, and write\n"
+           "                 \"analysis<TAB>surface<TAB>lexical form\" lines\n"
+           "    --why-not    read surface forms, each optionally followed by the expected\n"
+           "                 analysis, and write the lexicon paths that read the most of\n"
+           "                 each and what stopped them\n"
+           "    --pair-test file\n"
+           "                 check the alignments in file against the rules (-r alone);\n"
+           "                 exit status 1 when a verdict fails\n"
+           "    --format tsv|json\n"
+           "                 tab-separated lines (the default) or one JSON object per\n"
+           "                 input line\n");
+}
+
+}  // namespace
 
 void print_help(FILE* stream) {
   write_to(stream,
@@ -250,6 +304,7 @@ void print_help(FILE* stream) {
            "    4  standard error could not be written\n"
            "  130  --generate or --recognize stopped by SIGINT (Ctrl-C), or\n"
            "  143  by SIGTERM; the results written end with a whole form\n");
+  print_workbench_help(stream);
 }
 
 }  // namespace veldarin

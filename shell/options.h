@@ -11,7 +11,11 @@
 namespace veldarin {
 
 // What the program does instead of the command loop, if anything.
-enum class PipelineAction { None, Recognize, Generate, Compare };
+enum class PipelineAction { None, Recognize, Generate, Compare, Synthesize, PairTest, WhyNot };
+
+// How the pipeline modes write their results: tab-separated lines, or one
+// JSON object a line for each input.
+enum class OutputFormat { Tsv, Json };
 
 // Largest value of -j.
 inline constexpr int kMaxThreads = 256;
@@ -30,6 +34,8 @@ struct Options {
   int compare_mode = 0;                    // --compare: KW_GENERATE, KW_RECOGNIZE or KW_PAIRS
   std::vector<std::string> compare_files;  // --compare: the test data files, as typed
   bool had_errors = false;                 // an error line was written while scanning
+  std::string pair_test_file;              // --pair-test: the pairs to check, as typed
+  OutputFormat format = OutputFormat::Tsv; // --format
 };
 
 // Scans argv[1..] for options, each letter in either case taking a value from

@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "commands/compare.h"
+#include "commands/json_lines.h"
+#include "commands/pair_test.h"
 #include "commands/process.h"
 #include "commands/settings.h"
+#include "commands/synthesis.h"
+#include "commands/why_not.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
 #include "notation/lexc_reader.h"
@@ -204,7 +208,18 @@ class WritingTurn {
 struct EngineRun {
   Engine engine;
   bool with_gloss;
+  // --synthesize: searches each whole line, an analysis, instead of the engine.
+  ResultList (*line_search)(std::string_view line) = nullptr;
+  // --why-not: writes the whole record of each line itself.
+  std::string (*line_record)(std::string_view line, bool& refused) = nullptr;
+  // --format json: the names of a record's fields after the input; empty
+  // for tab-separated lines.
+  std::vector<std::string> json_fields{};
 };
+
+ResultList search_form(const EngineRun& run, const std::string& form) {
+  return run.line_search != nullptr ? run.line_search(form) : run_engine(run.engine, form);
+}
 
 // A run of consecutive input lines and what processing them gave, kept
 // until its turn to be written comes, and written straight out after it.
@@ -219,7 +234,7 @@ class Chunk : public PoolTask {
     for (const InputItem& item : items) {
       if (stopping() || turn_.ended()) return;
       try {
-        process(item);
+        process(item, capture);
       } catch (const Interrupted&) {
         // The form is dropped; the flag was cleared by the search that
         // stopped, and is raised again for the searches of other threads.
@@ -245,49 +260,66 @@ class Chunk : public PoolTask {
   std::vector<InputItem> items;
 
  private:
-  void process(const InputItem& item) {
+  void process(const InputItem& item, ScreenCapture& capture) {
     if (item.refused_line != 0) {
       report_message(128, at_line(item.refused_line, nullptr));
       ++refused_;
       return;
     }
     const long errors_before = errors_reported();
+    bool refused = false;
+    std::string record;  // --why-not's lines
     ResultList results;
     {
       // A message the search repeats comes once for the form, with a count.
       MessageTally tally;
       {
         const MessageSinkScope collecting(tally);
-        results = run_engine(run_.engine, item.form);
+        if (run_.line_record != nullptr) {
+          record = run_.line_record(item.form, refused);
+        } else {
+          results = search_form(run_, item.form);
+        }
       }
       tally.write_and_clear();
     }
-    if (errors_reported() != errors_before) ++refused_;
-    append_results(item.form, results);
+    if (refused || errors_reported() != errors_before) ++refused_;
+    if (run_.json_fields.empty()) {
+      if (run_.line_record != nullptr) {
+        results_ += record;
+      } else {
+        append_results(item.form, results, results_);
+      }
+      return;
+    }
+    if (run_.line_record == nullptr) append_results(item.form, results, record);
+    const std::string screen = capture.take();
+    messages_ += screen;
+    results_ += json_record(item.form, record, run_.json_fields, screen, language().characters.is_utf8());
   }
 
-  // Appends the lines of one form: "form\tresult[\tgloss]" for each result,
-  // or "form\t" alone, and an empty line. Written as they come once it is
-  // this chunk's turn.
-  void append_results(const std::string& form, const ResultList& results) {
-    if (results.empty()) results_.append(form).append("\t\n");
+  // Appends the lines of one form to `out`: "form\tresult[\tgloss]" for each
+  // result, or "form\t" alone, and an empty line. Written as they come once
+  // it is this chunk's turn.
+  void append_results(const std::string& form, const ResultList& results, std::string& out) {
+    if (results.empty()) out.append(form).append("\t\n");
     for (const Result& result : results) {
-      results_.append(form).append("\t").append(result.form);
-      if (run_.with_gloss) append_gloss(result.gloss);
-      results_.append("\n");
-      if (writing_ && results_.size() > kBufferedBytes) write_to(stdout, take(results_));
+      out.append(form).append("\t").append(result.form);
+      if (run_.with_gloss) append_gloss(result.gloss, out);
+      out.append("\n");
+      if (&out == &results_ && writing_ && results_.size() > kBufferedBytes) write_to(stdout, take(results_));
     }
-    results_.append("\n");
+    out.append("\n");
   }
 
   // A tab inside a gloss would end its field: it is written as "\t".
-  void append_gloss(const std::string& gloss) {
-    results_.append("\t");
+  void append_gloss(const std::string& gloss, std::string& out) {
+    out.append("\t");
     for (const char c : gloss) {
       if (c == '\t') {
-        results_.append("\\t");
+        out.append("\\t");
       } else {
-        results_.push_back(c);
+        out.push_back(c);
       }
     }
   }
@@ -319,7 +351,9 @@ class Chunk : public PoolTask {
 // one, as FILE reads its input file.
 class FormReader {
  public:
-  explicit FormReader(std::size_t per_chunk) : per_chunk_(per_chunk) {}
+  // With `whole_lines` a line's text without the blanks around it is the
+  // form, blanks inside it kept.
+  FormReader(std::size_t per_chunk, bool whole_lines) : per_chunk_(per_chunk), whole_lines_(whole_lines) {}
 
   // Fills `chunk` with the next lines; returns false when none are left.
   bool fill(Chunk& chunk) {
@@ -332,6 +366,10 @@ class FormReader {
       }
       if (const char comment = settings().comment_char; comment != '\0') {
         if (const std::size_t cut = line_.find(comment); cut != std::string::npos) line_.resize(cut);
+      }
+      if (whole_lines_) {
+        if (const std::string_view text = trimmed(line_); !text.empty()) chunk.items.emplace_back().form = text;
+        continue;
       }
       if (const char* form = next_token(line_.data(), command_delimiters)) {
         chunk.items.emplace_back().form = form;
@@ -347,6 +385,7 @@ class FormReader {
   StandardInput input_;
   std::string line_;
   long line_number_ = 0;
+  bool whole_lines_;
 };
 
 // Writes the chunks in input order and keeps count.
@@ -432,11 +471,8 @@ bool process_on_threads(const EngineRun& run, int threads, FormReader& reader,
 // gives it to a program that the signal ended.
 int stopped_status() { return 128 + stop_signal.load(std::memory_order_relaxed); }
 
-}  // namespace
 
-int process_forms(PipelineAction action, int threads_asked) {
-  const EngineRun run = action == PipelineAction::Recognize ? EngineRun{recognize, true}
-                                                            : EngineRun{generate, false};
+int process_lines(const EngineRun& run, int threads_asked) {
   // At a terminal every form is answered as soon as it is typed.
   const bool interactive = isatty(STDIN_FILENO) != 0;
   static bool buffered = false;
@@ -444,7 +480,7 @@ int process_forms(PipelineAction action, int threads_asked) {
   if (!interactive && !buffered) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   buffered = true;
   catch_stop_signals();
-  FormReader reader(interactive ? 1 : kFormsPerChunk);
+  FormReader reader(interactive ? 1 : kFormsPerChunk, run.line_search != nullptr || run.line_record != nullptr);
   WritingTurn turn;
   ChunkWriter writer(turn, interactive);
   // Forms typed one at a time gain nothing from threads, and each must be
@@ -466,7 +502,6 @@ int process_forms(PipelineAction action, int threads_asked) {
   return writer.refused() > 0 ? kExitLinesRefused : kExitSuccess;
 }
 
-namespace {
 
 // Loads the rules and, when named, the lexicon. Returns false when either
 // failed; the messages say why.
@@ -482,8 +517,21 @@ bool load_named_files(const Options& options) {
 }
 
 bool needs_lexicon(const Options& options) {
-  if (options.action == PipelineAction::Recognize) return true;
+  if (options.action == PipelineAction::Recognize || options.action == PipelineAction::Synthesize ||
+      options.action == PipelineAction::WhyNot) {
+    return true;
+  }
   return options.action == PipelineAction::Compare && options.compare_mode != KW_GENERATE;
+}
+
+// The problem with the workbench's options, or nullptr.
+const char* workbench_misuse(const Options& options) {
+  const bool reads_forms = options.action != PipelineAction::Compare && options.action != PipelineAction::PairTest;
+  if (options.format == OutputFormat::Json && !reads_forms) {
+    return "--format json applies to --recognize, --generate, --synthesize and --why-not";
+  }
+  if (options.threads && options.action == PipelineAction::PairTest) return "-j does not apply to --pair-test";
+  return nullptr;
 }
 
 // Returns the problem with the options for the pipeline mode, or nullptr.
@@ -494,7 +542,7 @@ const char* misuse(const Options& options) {
   if (options.threads && options.action == PipelineAction::Compare) {
     return "-j does not apply to --compare";
   }
-  return nullptr;
+  return workbench_misuse(options);
 }
 
 // Runs the comparison over each file in turn. The report goes to standard
@@ -530,7 +578,39 @@ int run_comparison(const Options& options) {
   return all_read && total.failed == 0 ? kExitSuccess : kExitFailure;
 }
 
+// What --recognize, --generate, --synthesize and --why-not run, and with
+// --format json the names of their fields.
+EngineRun engine_run(const Options& options) {
+  const bool json = options.format == OutputFormat::Json;
+  using Names = std::vector<std::string>;
+  switch (options.action) {
+    case PipelineAction::Recognize:
+      return {recognize, true, nullptr, nullptr, json ? Names{"lexical", "gloss"} : Names{}};
+    case PipelineAction::Synthesize:
+      return {nullptr, true, synthesize_with_settings, nullptr, json ? Names{"surface", "lexical"} : Names{}};
+    case PipelineAction::WhyNot:
+      return {nullptr, true, nullptr, why_not_tsv, json ? Names{"lexical", "gloss", "stop"} : Names{}};
+    default:
+      return {generate, false, nullptr, nullptr, json ? Names{"surface"} : Names{}};
+  }
+}
+
+// --pair-test FILE: the report on standard output; 1 when a verdict failed.
+int run_pair_tests(const Options& options) {
+  const std::optional<long> failures = run_pair_test_file(options.pair_test_file, stdout);
+  if (std::fflush(stdout) != 0) {
+    report_message(124, no_place(), std::strerror(errno));
+    return kExitFailure;
+  }
+  return failures.value_or(1) == 0 ? kExitSuccess : kExitFailure;
+}
+
 }  // namespace
+
+int process_forms(PipelineAction action, int threads) {
+  return process_lines(action == PipelineAction::Recognize ? EngineRun{recognize, true} : EngineRun{generate, false},
+                       threads);
+}
 
 bool wants_pipeline(const Options& options) { return options.action != PipelineAction::None; }
 
@@ -543,11 +623,9 @@ int run_pipeline(const Options& options) {
   const bool loaded = load_named_files(options);
   flush_output();
   if (!loaded) return kExitFailure;
-  switch (options.action) {
-    case PipelineAction::Recognize:
-    case PipelineAction::Generate: return process_forms(options.action, options.threads.value_or(1));
-    default: return run_comparison(options);
-  }
+  if (options.action == PipelineAction::PairTest) return run_pair_tests(options);
+  if (options.action == PipelineAction::Compare) return run_comparison(options);
+  return process_lines(engine_run(options), options.threads.value_or(1));
 }
 
 }  // namespace veldarin

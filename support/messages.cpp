@@ -135,6 +135,14 @@ constexpr MessageRecord kCatalogue[] = {
      "Search for [ %s ] repeats a loop that consumes no input; repeated loops are not followed"},
     {806, MessageKind::Warning, "Search for [ %s ] stopped at %d results; the rest are not shown"},
     {807, MessageKind::Warning, "Search for [ %s ] stopped after %d steps; results may be missing"},
+    // The workbench: generation from analyses, pair tests, why-not reports, rule pictures.
+    {830, MessageKind::Error, "Cannot generate from analyses without a lexicon"},
+    {831, MessageKind::Error, "Lexical form [ %s ] and surface form [ %s ] differ in length"},
+    {832, MessageKind::Error, "Expected a lexical form and a surface form"},
+    {833, MessageKind::Error, "Pair test line %s of %s: expected [accept|reject] lexical-form surface-form"},
+    {834, MessageKind::Error, "Cannot explain forms without a lexicon"},
+    {835, MessageKind::Error, "Expected a surface form"},
+    {836, MessageKind::Error, "Picture of rule %d could not be written to %s"},
     // Memory.
     {900, MessageKind::Error, "Out of memory"},
 };

@@ -12,15 +12,16 @@ namespace {
 constexpr KeywordEntry kCommands[] = {
     {"close", KW_CLOSE, 0},   {"compare", KW_COMPARE, 0},     {"edit", KW_EDIT, 0},
     {"exit", KW_QUIT, 0},     {"file", KW_FILE, 0},           {"generate", KW_GENERATE, 0},
-    {"help", KW_HELP, 0},     {"l", KW_LOAD, 1},              {"list", KW_LIST, 0},
+    {"help", KW_HELP, 0},     {"inflect", KW_INFLECT, 1},     {"l", KW_LOAD, 1},              {"list", KW_LIST, 0},
     {"load", KW_LOAD, 0},     {"log", KW_LOG, 0},             {"new", KW_NEW, 0},
-    {"quit", KW_QUIT, 0},     {"recognize", KW_RECOGNIZE, 0}, {"set", KW_SET, 0},
+    {"pair", KW_PAIR, 1},     {"quit", KW_QUIT, 0},     {"recognize", KW_RECOGNIZE, 0}, {"set", KW_SET, 0},
     {"show", KW_SHOW, 0},     {"status", KW_STATUS, 0},       {"system", KW_SYSTEM, 0},
-    {"take", KW_TAKE, 0},
+    {"take", KW_TAKE, 0},     {"why", KW_WHY, 1},
 };
 constexpr KeywordEntry kLoad[] = {{"lexicon", KW_LEXICON, 0}, {"rules", KW_RULES, 0}};
 constexpr KeywordEntry kFile[] = {
-    {"compare", KW_COMPARE, 0}, {"generate", KW_GENERATE, 0}, {"recognize", KW_RECOGNIZE, 0}};
+    {"compare", KW_COMPARE, 0}, {"generate", KW_GENERATE, 0}, {"inflect", KW_INFLECT, 1},
+    {"recognize", KW_RECOGNIZE, 0}};
 constexpr KeywordEntry kSet[] = {
     // MAXIMUM is left out of the listing of choices, which stays as it was.
     {"comment", KW_COMMENT, 0}, {"limit", KW_LIMIT, 0},     {"maximum", KW_MAXIMUM, 1},

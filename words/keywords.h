@@ -15,6 +15,9 @@ enum KeywordCode : std::int16_t {
   KW_ON = 17, KW_PAIRS = 18, KW_QUIT = 19, KW_RECOGNIZE = 20, KW_RULES = 21,
   KW_SET = 22, KW_SHOW = 23, KW_STATUS = 24, KW_SYSTEM = 25, KW_TAKE = 26,
   KW_TIMING = 27, KW_TRACING = 28, KW_VERBOSE = 29,
+  // Words added later are numbered on, so that no earlier code changes.
+  KW_INFLECT = 30, KW_PAIR = 31, KW_WHY = 32, KW_DOT = 33,
+  KW_LAST = KW_DOT,
 };
 
 // Results of lookup_keyword below zero.

@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "commands/settings.h"
+#include "lexicon/lexicon.h"
+#include "rules/language.h"
 #include "shell/completion.h"
 
 namespace veldarin {
@@ -82,6 +86,33 @@ TEST_F(FileCompletion, CompletesFileNamesAfterTheCommandsThatTakeAFile) {
             (Choices{in_dir("english.lex"), in_dir("english.rul"), in_dir("rules/")}));
   EXPECT_TRUE(complete_command_line("status " + in_dir("english.r")).insert.empty());
   EXPECT_TRUE(complete_command_line("take " + in_dir("zzz")).insert.empty());
+}
+
+TEST_F(FileCompletion, LoadOffersFoldersAndFilesOfItsKindFirst) {
+  std::ofstream(dir_ / "english.twol") << "x\n";
+  std::ofstream(dir_ / "notes.txt") << "x\n";
+  EXPECT_EQ(complete_command_line("load rules " + in_dir("english.")).choices,
+            (Choices{in_dir("english.rul"), in_dir("english.twol")}));
+  EXPECT_EQ(complete_command_line("load lexicon " + in_dir("e")).insert, "nglish.lex ");
+  EXPECT_EQ(complete_command_line("load rules " + in_dir("")).choices,
+            (Choices{in_dir("english.rul"), in_dir("english.twol"), in_dir("rules/")}));
+  // Other files when no file of the kind fits; every file elsewhere.
+  EXPECT_EQ(complete_command_line("load rules " + in_dir("n")).insert, "otes.txt ");
+  EXPECT_EQ(complete_command_line("take " + in_dir("english.")).choices,
+            (Choices{in_dir("english.lex"), in_dir("english.rul"), in_dir("english.twol")}));
+}
+
+TEST(Completion, ShowLexiconCompletesTheLoadedSublexiconNames) {
+  EXPECT_TRUE(complete_command_line("show lexicon N").choices.empty());
+  auto lexicon = std::make_shared<Lexicon>();
+  for (const char* name : {"INITIAL", "NOUN_ENDINGS", "VERB_ENDINGS", "NUMBER"}) add_sublexicon(name, *lexicon);
+  language().lexicon = lexicon;
+  const Completion several = complete_command_line("show lexicon N");
+  EXPECT_EQ(several.insert, "");
+  EXPECT_EQ(several.choices, (Choices{"NOUN_ENDINGS", "NUMBER"}));
+  EXPECT_EQ(complete_command_line("SHOW LEX V").insert, "ERB_ENDINGS ");
+  EXPECT_TRUE(complete_command_line("show rule N").choices.empty());
+  language().lexicon.reset();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 bool in_module_range(int code) {
   return (code >= 101 && code <= 128) || (code >= 200 && code <= 247) ||
          (code >= 300 && code <= 341) || (code >= 400 && code <= 401) || (code >= 800 && code <= 807) ||
+         (code >= 830 && code <= 836) ||
          code == 900;
 }
 

@@ -146,7 +146,7 @@ TEST(KeywordTables, AreStrictlySortedWithCodesInRange) {
     ASSERT_FALSE(table->empty());
     for (std::size_t i = 0; i < table->size(); ++i) {
       EXPECT_GE((*table)[i].code, KW_CLOSE) << (*table)[i].word;
-      EXPECT_LE((*table)[i].code, KW_VERBOSE) << (*table)[i].word;
+      EXPECT_LE((*table)[i].code, KW_LAST) << (*table)[i].word;
       if (i > 0) {
         EXPECT_LT(std::string((*table)[i - 1].word), std::string((*table)[i].word));
       }
