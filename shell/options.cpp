@@ -127,6 +127,13 @@ class OptionScanner {
       options_.action = PipelineAction::Generate;
     } else if (std::strcmp(name, "compare") == 0) {
       return scan_compare(word);
+    } else if (std::strcmp(name, "compile-rules") == 0) {
+      const char* file = next_word_value();
+      if (file == nullptr) {
+        report_word("option requires an argument", word);
+        return false;
+      }
+      options_.compile_rules_file = file;
     } else {
       report_word("illegal option", word);
     }
@@ -212,6 +219,9 @@ void print_help(FILE* stream) {
            "    --compare MODE file\n"
            "                 check the test data in file (MODE is generate, recognize\n"
            "                 or pairs) and write the report on standard output\n"
+           "    --compile-rules file.twol\n"
+           "                 compile the twolc rules in file.twol and write them on\n"
+           "                 standard output as a VELDARIN rules file\n"
            "    --help       show this text and end\n"
            "    --version    show the version and end\n"
            "\n"

@@ -28,14 +28,15 @@ struct Options {
   PipelineAction action = PipelineAction::None;  // --recognize, --generate, --compare
   int compare_mode = 0;                    // --compare: KW_GENERATE, KW_RECOGNIZE or KW_PAIRS
   std::string compare_file;                // --compare: the test data, as typed
+  std::optional<std::string> compile_rules_file;  // --compile-rules: a twolc file, as typed
   bool had_errors = false;                 // an error line was written while scanning
 };
 
 // Scans argv[1..] for options, each letter in either case taking a value from
 // the rest of its word or from the next word (-q takes none). A word starting
 // with "--" and more is a long option: --help, --version, --recognize,
-// --generate, and --compare taking the mode and the file from the next two
-// words. Writes one line per illegal
+// --generate, --compare taking the mode and the file from the next two
+// words, and --compile-rules taking a twolc file from the next word. Writes one line per illegal
 // letter or missing value, prefixed by argv[0]; a later option replaces an
 // earlier one. Stops at the first word not starting with "-", at "-", or
 // after "--"; later words are ignored.

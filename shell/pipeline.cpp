@@ -15,6 +15,7 @@
 #include "engine/generator.h"
 #include "engine/recognizer.h"
 #include "lexicon/lexicon_reader.h"
+#include "notation/twolc_load.h"
 #include "rules/rules_reader.h"
 #include "shell/startup.h"
 #include "support/file_handle.h"
@@ -188,7 +189,7 @@ int process_standard_input(const Options& options, const EngineRun& run) {
 // failed; the messages say why.
 bool load_named_files(const Options& options) {
   const std::optional<std::string> rules = option_file_name(options.rules_file, ".rul");
-  if (load_rules(rules->c_str(), language(), settings().comment_char) < 0) return false;
+  if (load_rules_any(rules->c_str(), language(), settings().comment_char) < 0) return false;
   settings().rules_file_name = rules;
   const std::optional<std::string> lexicon = option_file_name(options.lexicon_file, ".lex");
   if (!lexicon) return true;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks that every library folder includes project headers only from the
 # folders it stands on: shell -> commands -> engine -> lexicon -> rules ->
-# support, with words (on support alone) used by shell and commands.
+# support, with notation (beside engine) on lexicon and rules, and words
+# (on support alone) used by shell and commands.
 # Usage: layering.sh SOURCE_DIR
 set -u
 cd "$1" || exit 2
@@ -13,13 +14,14 @@ allowed() {
     rules)    echo "rules support" ;;
     lexicon)  echo "lexicon rules support" ;;
     engine)   echo "engine lexicon rules support" ;;
-    commands) echo "commands engine lexicon rules words support" ;;
-    shell)    echo "shell commands engine lexicon rules words support" ;;
+    notation) echo "notation lexicon rules support" ;;
+    commands) echo "commands notation engine lexicon rules words support" ;;
+    shell)    echo "shell commands notation engine lexicon rules words support" ;;
   esac
 }
 
 status=0
-for folder in support words rules lexicon engine commands shell; do
+for folder in support words rules lexicon engine notation commands shell; do
   for file in "$folder"/*.h "$folder"/*.cpp; do
     [ -f "$file" ] || continue
     for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*".*/\1/p' "$file"); do

@@ -1,0 +1,234 @@
+// The rules text of a compiled twolc grammar. Each class of pairs that a
+// rule's automaton cannot tell apart becomes one column, or one column per
+// lexical symbol when no subset pair covers the class exactly; the largest
+// class is left to the ANY column. The word boundary always has a column of
+// its own, since a BOUNDARY header may only be paired with itself.
+#include "notation/twolc_tables.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "support/messages.h"
+
+namespace veldarin::twolc {
+namespace {
+
+std::size_t code_points(const std::string& text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+bool is_blank_symbol(const std::string& name) {
+  return name.find_first_of(" \t\n\r\f\v") != std::string::npos;
+}
+
+class Writer {
+ public:
+  Writer(const CompiledGrammar& grammar, const char* file_name, char comment_char)
+      : grammar_(grammar), file_name_(file_name), comment_char_(comment_char) {}
+
+  std::optional<std::string> run() {
+    if (!choose_symbols()) return std::nullopt;
+    std::string rules;
+    write_feasible_rule(rules);
+    for (const CompiledRule& rule : grammar_.rules) write_rule(rule, rules);
+    std::string text = "ALPHABET\n";
+    int on_line = 0;
+    for (std::size_t id = 2; id < grammar_.symbols.size(); ++id) {
+      if (!usable_[id]) continue;
+      text += ' ';
+      text += grammar_.symbols[id];
+      if (++on_line % 32 == 0) text += '\n';
+    }
+    text += "\nNULL " + null_ + "\nANY " + any_ + "\nBOUNDARY " + boundary_ + "\n";
+    for (const auto& [members, name] : subsets_) {
+      text += "SUBSET " + name;
+      for (const int id : members) text += ' ' + token(id);
+      text += '\n';
+    }
+    text += rules;
+    text += "END\n";
+    return text;
+  }
+
+ private:
+  // Which symbols can be written, and characters for the special symbols
+  // that no symbol of the grammar uses.
+  bool choose_symbols() {
+    usable_.assign(grammar_.symbols.size(), true);
+    std::set<std::string> names;
+    for (std::size_t id = 2; id < grammar_.symbols.size(); ++id) {
+      const std::string& name = grammar_.symbols[id];
+      if (code_points(name) != 1) {
+        report_message(508, in_file(file_name_), name.c_str());
+        return false;
+      }
+      if (is_blank_symbol(name) || name[0] == comment_char_) {
+        const std::string shown = "'" + name + "'";
+        report_message(507, in_file(file_name_), shown.c_str());
+        usable_[id] = false;
+        continue;
+      }
+      names.insert(name);
+    }
+    auto pick = [&](std::initializer_list<const char*> candidates) {
+      for (const char* candidate : candidates) {
+        if (names.count(candidate) == 0 && candidate[0] != comment_char_) {
+          names.insert(candidate);
+          return std::string(candidate);
+        }
+      }
+      return std::string();
+    };
+    null_ = pick({"0", "_", "\u2205", "\u03b5"});
+    any_ = pick({"@", "?", "\u00a4", "\u2217"});
+    boundary_ = pick({"#", "\u00a7", "\u00b6", "\u2016"});
+    for (std::size_t p = 0; p < grammar_.pairs.size(); ++p) {
+      const auto [lexical, surface] = grammar_.pairs[p];
+      if (usable_[lexical] && usable_[surface]) pairs_.push_back(static_cast<int>(p));
+      if (lexical == kBoundarySymbol) boundary_pair_ = static_cast<int>(p);
+    }
+    return true;
+  }
+
+  std::string token(int id) const {
+    if (id == kNullSymbol) return null_;
+    if (id == kBoundarySymbol) return boundary_;
+    return grammar_.symbols[id];
+  }
+
+  // A header for a set of symbols: the symbol itself, or a subset.
+  std::string header(const std::vector<int>& members) {
+    if (members.size() == 1) return token(members[0]);
+    auto place = subsets_.find(members);
+    if (place == subsets_.end()) {
+      place = subsets_.emplace(members, "S" + std::to_string(subsets_.size() + 1)).first;
+    }
+    return place->second;
+  }
+
+  struct Column {
+    std::string lexical, surface;
+    std::vector<int> pairs;
+  };
+
+  static void write_table(const std::string& name, const std::vector<Column>& columns,
+                          const CompiledRule* rule, std::string& out) {
+    const char* delimiters = "\"/|'`^";
+    char delimiter = '"';
+    for (const char* d = delimiters; *d != '\0'; ++d) {
+      if (name.find(*d) == std::string::npos) {
+        delimiter = *d;
+        break;
+      }
+    }
+    const std::size_t states = rule != nullptr ? rule->final.size() : 1;
+    out += "RULE " + std::string(1, delimiter) + name + delimiter + ' ' + std::to_string(states) +
+           ' ' + std::to_string(columns.size()) + '\n';
+    for (const bool lexical : {true, false}) {
+      for (const Column& column : columns) out += ' ' + (lexical ? column.lexical : column.surface);
+      out += '\n';
+    }
+    for (std::size_t s = 0; s < states; ++s) {
+      out += std::to_string(s + 1) + (rule == nullptr || rule->final[s] ? ":" : ".");
+      for (const Column& column : columns) {
+        out += ' ';
+        out += rule == nullptr ? "1" : std::to_string(rule->next[s][column.pairs[0]]);
+      }
+      out += '\n';
+    }
+  }
+
+  void write_feasible_rule(std::string& out) {
+    std::vector<Column> columns;
+    for (const int p : pairs_) {
+      const auto [lexical, surface] = grammar_.pairs[p];
+      columns.push_back({token(lexical), token(surface), {p}});
+    }
+    write_table("feasible pairs", columns, nullptr, out);
+  }
+
+  void write_rule(const CompiledRule& rule, std::string& out) {
+    // Pairs whose columns agree in every state form one class.
+    std::map<std::vector<int>, std::vector<int>> classes;
+    for (const int p : pairs_) {
+      if (p == boundary_pair_) continue;
+      std::vector<int> signature;
+      for (const auto& row : rule.next) signature.push_back(row[p]);
+      classes[signature].push_back(p);
+    }
+    const std::vector<int>* rest = nullptr;
+    for (const auto& [signature, members] : classes) {
+      if (rest == nullptr || members.size() > rest->size()) rest = &members;
+    }
+    std::vector<Column> columns;
+    columns.push_back({boundary_, boundary_, {boundary_pair_}});
+    for (const auto& [signature, members] : classes) {
+      if (&members != rest) add_columns(members, columns);
+    }
+    if (rest != nullptr) columns.push_back({any_, any_, *rest});
+    write_table(rule.name, columns, &rule, out);
+  }
+
+  // One column L:S when the feasible pairs with lexical side in L and surface
+  // side in S are exactly the class; otherwise one column per lexical symbol.
+  void add_columns(const std::vector<int>& members, std::vector<Column>& columns) {
+    std::vector<int> lexicals, surfaces;
+    for (const int p : members) {
+      lexicals.push_back(grammar_.pairs[p].first);
+      surfaces.push_back(grammar_.pairs[p].second);
+    }
+    sort_unique(lexicals);
+    sort_unique(surfaces);
+    std::size_t covered = 0;
+    for (const int p : pairs_) {
+      if (p == boundary_pair_) continue;
+      const auto [lexical, surface] = grammar_.pairs[p];
+      if (std::binary_search(lexicals.begin(), lexicals.end(), lexical) &&
+          std::binary_search(surfaces.begin(), surfaces.end(), surface)) {
+        ++covered;
+      }
+    }
+    if (covered == members.size()) {
+      columns.push_back({header(lexicals), header(surfaces), members});
+      return;
+    }
+    for (const int lexical : lexicals) {
+      std::vector<int> own, own_surfaces;
+      for (const int p : members) {
+        if (grammar_.pairs[p].first != lexical) continue;
+        own.push_back(p);
+        own_surfaces.push_back(grammar_.pairs[p].second);
+      }
+      sort_unique(own_surfaces);
+      columns.push_back({token(lexical), header(own_surfaces), own});
+    }
+  }
+
+  static void sort_unique(std::vector<int>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  }
+
+  const CompiledGrammar& grammar_;
+  const char* file_name_;
+  char comment_char_;
+  std::vector<bool> usable_;
+  std::vector<int> pairs_;  // the pairs written, as indices into grammar_.pairs
+  int boundary_pair_ = -1;
+  std::string null_, any_, boundary_;
+  std::map<std::vector<int>, std::string> subsets_;
+};
+
+}  // namespace
+
+std::optional<std::string> rules_text(const CompiledGrammar& grammar, const char* file_name,
+                                      char comment_char) {
+  return Writer(grammar, file_name, comment_char).run();
+}
+
+}  // namespace veldarin::twolc
