@@ -6,7 +6,7 @@
 #include "commands/commands.h"
 #include "commands/settings.h"
 #include "lexicon/lexicon.h"
-#include "lexicon/lexicon_reader.h"
+#include "notation/lexc_reader.h"
 #include "rules/language.h"
 #include "notation/twolc_load.h"
 #include "rules/rules_reader.h"
@@ -62,7 +62,7 @@ void load_lexicon_file(const char* argument) {
     return;
   }
   std::optional<std::string> name = default_file_name(argument, "lexicon.lex", ".lex");
-  if (load_lexicon(name->c_str(), language(), current.comment_char) >= 0) {
+  if (load_any_lexicon(name->c_str(), language(), current.comment_char) >= 0) {
     current.lexicon_file_name = std::move(name);
   }
 }

@@ -3,13 +3,16 @@
 // lexical symbol when no subset pair covers the class exactly; the largest
 // class is left to the ANY column. The word boundary always has a column of
 // its own, since a BOUNDARY header may only be paired with itself.
+//
+// The text begins with SYMBOLS, so that symbols of several characters are
+// declared and every special character can be written with a % escape.
 #include "notation/twolc_tables.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <cstring>
 
-#include "support/messages.h"
 
 namespace veldarin::twolc {
 namespace {
@@ -22,8 +25,11 @@ std::size_t code_points(const std::string& text) {
   return count;
 }
 
-bool is_blank_symbol(const std::string& name) {
-  return name.find_first_of(" \t\n\r\f\v") != std::string::npos;
+bool is_keyword(const std::string& word) {
+  for (const char* keyword : {"SYMBOLS", "ALPHABET", "NULL", "ANY", "BOUNDARY", "SUBSET", "RULE", "END"}) {
+    if (word == keyword) return true;
+  }
+  return false;
 }
 
 class Writer {
@@ -32,19 +38,22 @@ class Writer {
       : grammar_(grammar), file_name_(file_name), comment_char_(comment_char) {}
 
   std::optional<std::string> run() {
-    if (!choose_symbols()) return std::nullopt;
+    choose_symbols();
     std::string rules;
     write_feasible_rule(rules);
     for (const CompiledRule& rule : grammar_.rules) write_rule(rule, rules);
-    std::string text = "ALPHABET\n";
+    std::string text = "SYMBOLS";
+    for (std::size_t id = 2; id < grammar_.symbols.size(); ++id) {
+      if (code_points(grammar_.symbols[id]) > 1) text += ' ' + token(static_cast<int>(id));
+    }
+    text += "\nALPHABET\n";
     int on_line = 0;
     for (std::size_t id = 2; id < grammar_.symbols.size(); ++id) {
-      if (!usable_[id]) continue;
-      text += ' ';
-      text += grammar_.symbols[id];
+      text += ' ' + token(static_cast<int>(id));
       if (++on_line % 32 == 0) text += '\n';
     }
-    text += "\nNULL " + null_ + "\nANY " + any_ + "\nBOUNDARY " + boundary_ + "\n";
+    text += "\nNULL " + escaped(null_) + "\nANY " + escaped(any_) + "\nBOUNDARY " +
+            escaped(boundary_) + "\n";
     for (const auto& [members, name] : subsets_) {
       text += "SUBSET " + name;
       for (const int id : members) text += ' ' + token(id);
@@ -56,28 +65,12 @@ class Writer {
   }
 
  private:
-  // Which symbols can be written, and characters for the special symbols
-  // that no symbol of the grammar uses.
-  bool choose_symbols() {
-    usable_.assign(grammar_.symbols.size(), true);
-    std::set<std::string> names;
-    for (std::size_t id = 2; id < grammar_.symbols.size(); ++id) {
-      const std::string& name = grammar_.symbols[id];
-      if (code_points(name) != 1) {
-        report_message(508, in_file(file_name_), name.c_str());
-        return false;
-      }
-      if (is_blank_symbol(name) || name[0] == comment_char_) {
-        const std::string shown = "'" + name + "'";
-        report_message(507, in_file(file_name_), shown.c_str());
-        usable_[id] = false;
-        continue;
-      }
-      names.insert(name);
-    }
+  // Characters for the special symbols that no symbol of the grammar uses.
+  void choose_symbols() {
+    std::set<std::string> names(grammar_.symbols.begin() + 2, grammar_.symbols.end());
     auto pick = [&](std::initializer_list<const char*> candidates) {
       for (const char* candidate : candidates) {
-        if (names.count(candidate) == 0 && candidate[0] != comment_char_) {
+        if (names.count(candidate) == 0) {
           names.insert(candidate);
           return std::string(candidate);
         }
@@ -88,17 +81,27 @@ class Writer {
     any_ = pick({"@", "?", "\u00a4", "\u2217"});
     boundary_ = pick({"#", "\u00a7", "\u00b6", "\u2016"});
     for (std::size_t p = 0; p < grammar_.pairs.size(); ++p) {
-      const auto [lexical, surface] = grammar_.pairs[p];
-      if (usable_[lexical] && usable_[surface]) pairs_.push_back(static_cast<int>(p));
-      if (lexical == kBoundarySymbol) boundary_pair_ = static_cast<int>(p);
+      pairs_.push_back(static_cast<int>(p));
+      if (grammar_.pairs[p].first == kBoundarySymbol) boundary_pair_ = static_cast<int>(p);
     }
-    return true;
+  }
+
+  // A symbol's name as a word of the rules text: blanks, the escape, the
+  // comment character, colons and quotes escaped, and a keyword's first letter.
+  std::string escaped(const std::string& name) const {
+    std::string word;
+    for (const char c : name) {
+      if (std::strchr("% \t;:\"", c) != nullptr || c == comment_char_) word += '%';
+      word += c;
+    }
+    if (is_keyword(name)) word = "%" + word;
+    return word;
   }
 
   std::string token(int id) const {
-    if (id == kNullSymbol) return null_;
-    if (id == kBoundarySymbol) return boundary_;
-    return grammar_.symbols[id];
+    if (id == kNullSymbol) return escaped(null_);
+    if (id == kBoundarySymbol) return escaped(boundary_);
+    return escaped(grammar_.symbols[id]);
   }
 
   // A header for a set of symbols: the symbol itself, or a subset.
@@ -116,18 +119,16 @@ class Writer {
     std::vector<int> pairs;
   };
 
-  static void write_table(const std::string& name, const std::vector<Column>& columns,
-                          const CompiledRule* rule, std::string& out) {
-    const char* delimiters = "\"/|'`^";
-    char delimiter = '"';
-    for (const char* d = delimiters; *d != '\0'; ++d) {
-      if (name.find(*d) == std::string::npos) {
-        delimiter = *d;
-        break;
-      }
+  void write_table(const std::string& name, const std::vector<Column>& columns,
+                   const CompiledRule* rule, std::string& out) const {
+    std::string quoted;
+    for (const char c : name) {
+      if (c == '"' || c == '%') quoted += '%';
+      quoted += c;
     }
+    const char delimiter = '"';
     const std::size_t states = rule != nullptr ? rule->final.size() : 1;
-    out += "RULE " + std::string(1, delimiter) + name + delimiter + ' ' + std::to_string(states) +
+    out += "RULE " + std::string(1, delimiter) + quoted + delimiter + ' ' + std::to_string(states) +
            ' ' + std::to_string(columns.size()) + '\n';
     for (const bool lexical : {true, false}) {
       for (const Column& column : columns) out += ' ' + (lexical ? column.lexical : column.surface);
@@ -149,6 +150,9 @@ class Writer {
       const auto [lexical, surface] = grammar_.pairs[p];
       columns.push_back({token(lexical), token(surface), {p}});
     }
+    // Characters that a lexicon adds to the alphabet pass through every rule
+    // by its ANY column.
+    columns.push_back({escaped(any_), escaped(any_), {}});
     write_table("feasible pairs", columns, nullptr, out);
   }
 
@@ -166,11 +170,11 @@ class Writer {
       if (rest == nullptr || members.size() > rest->size()) rest = &members;
     }
     std::vector<Column> columns;
-    columns.push_back({boundary_, boundary_, {boundary_pair_}});
+    columns.push_back({token(kBoundarySymbol), token(kBoundarySymbol), {boundary_pair_}});
     for (const auto& [signature, members] : classes) {
       if (&members != rest) add_columns(members, columns);
     }
-    if (rest != nullptr) columns.push_back({any_, any_, *rest});
+    if (rest != nullptr) columns.push_back({escaped(any_), escaped(any_), *rest});
     write_table(rule.name, columns, &rule, out);
   }
 
@@ -217,7 +221,6 @@ class Writer {
   const CompiledGrammar& grammar_;
   const char* file_name_;
   char comment_char_;
-  std::vector<bool> usable_;
   std::vector<int> pairs_;  // the pairs written, as indices into grammar_.pairs
   int boundary_pair_ = -1;
   std::string null_, any_, boundary_;

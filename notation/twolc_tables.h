@@ -10,10 +10,8 @@
 
 namespace veldarin::twolc {
 
-// Returns the rules text for `grammar` (compiled from `file_name`), read with
-// comment character `comment_char`; nullopt after reporting an error.
-// Symbols that cannot be characters of a rules file (blanks, the comment
-// character) are left out with a warning, and so are their pairs.
+// Returns the rules text for `grammar` (compiled from `file_name`), to be
+// read with comment character `comment_char`.
 std::optional<std::string> rules_text(const CompiledGrammar& grammar, const char* file_name,
                                       char comment_char);
 

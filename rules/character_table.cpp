@@ -50,6 +50,8 @@ void CharacterTable::clear() {
   free_.fill(false);
   widest_ = 1;
   code_of_.clear();
+  for (std::vector<unsigned char>& symbols : symbols_by_first_byte_) symbols.clear();
+  symbol_count_ = 0;
 }
 
 void CharacterTable::start_utf8(const std::array<bool, 256>& used_bytes) {
@@ -63,30 +65,98 @@ void CharacterTable::start_utf8(const std::array<bool, 256>& used_bytes) {
   }
 }
 
+unsigned char CharacterTable::take_free_code() {
+  // Codes beyond ASCII go first, so that small alphabets keep ASCII intact.
+  for (const std::size_t start : {std::size_t{0x80}, std::size_t{1}}) {
+    for (std::size_t c = start; c < free_.size(); ++c) {
+      if (free_[c]) {
+        free_[c] = false;
+        return static_cast<unsigned char>(c);
+      }
+    }
+  }
+  return 0;
+}
+
+void CharacterTable::set_spelling(unsigned char code, std::string spelling) {
+  width_[code] = static_cast<std::uint8_t>(std::min<std::size_t>(text_width(spelling), 255));
+  widest_ = std::max(widest_, width_[code]);
+  spelling_[code] = std::move(spelling);
+}
+
 unsigned char CharacterTable::code_for(char32_t point) {
   if (point < kFirstNonAscii) return static_cast<unsigned char>(point);
   if (const auto found = code_of_.find(point); found != code_of_.end()) return found->second;
-  // Codes beyond ASCII go first, so that small alphabets keep ASCII intact.
-  std::size_t code = 0;
-  for (const std::size_t start : {std::size_t{0x80}, std::size_t{1}}) {
-    for (std::size_t c = start; c < free_.size() && code == 0; ++c) {
-      if (free_[c]) code = c;
-    }
-    if (code != 0) break;
-  }
+  const unsigned char code = take_free_code();
   if (code == 0) return 0;
-  free_[code] = false;
-  spelling_[code] = encode_point(point);
-  const int columns = utf8proc_charwidth(static_cast<utf8proc_int32_t>(point));
-  width_[code] = static_cast<std::uint8_t>(columns > 0 ? columns : 0);
-  widest_ = std::max(widest_, width_[code]);
-  code_of_.emplace(point, static_cast<unsigned char>(code));
-  return static_cast<unsigned char>(code);
+  set_spelling(code, encode_point(point));
+  code_of_.emplace(point, code);
+  return code;
+}
+
+unsigned char CharacterTable::declare_symbol(std::string_view name) {
+  if (name.empty() || !is_valid_utf8(name)) return 0;
+  const std::string normal = has_non_ascii(name) ? nfc(name) : std::string(name);
+  utf8proc_int32_t point = 0;
+  const auto length = static_cast<std::size_t>(decode(normal, 0, point));
+  if (length == normal.size()) {
+    // One character: its own code, as if met in the text.
+    return code_for(static_cast<char32_t>(point));
+  }
+  std::vector<unsigned char>& starting = symbols_by_first_byte_[static_cast<unsigned char>(normal[0])];
+  for (const unsigned char code : starting) {
+    if (spelling_[code] == normal) return code;
+  }
+  const unsigned char code = take_free_code();
+  if (code == 0) return 0;
+  set_spelling(code, normal);
+  const auto longer = [this](unsigned char a, unsigned char b) {
+    return spelling_[a].size() > spelling_[b].size();
+  };
+  starting.insert(std::upper_bound(starting.begin(), starting.end(), code, longer), code);
+  ++symbol_count_;
+  return code;
+}
+
+unsigned char CharacterTable::add_character(std::string_view name) {
+  if (!utf8_) return name.size() == 1 ? static_cast<unsigned char>(name[0]) : 0;
+  if (name.size() == 1 && static_cast<unsigned char>(name[0]) < kFirstNonAscii) {
+    const auto byte = static_cast<unsigned char>(name[0]);
+    if (byte == 0 || spelling_[byte] != name) return 0;
+    free_[byte] = false;  // from now on it stands for itself
+    return byte;
+  }
+  return declare_symbol(name);
+}
+
+unsigned char CharacterTable::symbol_at(std::string_view text, std::size_t at) const {
+  for (const unsigned char code : symbols_by_first_byte_[static_cast<unsigned char>(text[at])]) {
+    if (text.substr(at).starts_with(spelling_[code])) return code;
+  }
+  return 0;
+}
+
+unsigned char CharacterTable::character_code(char32_t point) const {
+  if (point < kFirstNonAscii) {
+    // An ASCII byte handed out for another character is not that character.
+    const auto byte = static_cast<unsigned char>(point);
+    if (spelling_[byte].size() == 1 && spelling_[byte][0] == static_cast<char>(byte)) return byte;
+    return 0;
+  }
+  if (const auto found = code_of_.find(point); found != code_of_.end()) return found->second;
+  return 0;
 }
 
 bool CharacterTable::encode_declaring(std::string_view text, std::string& codes) {
   const std::string normal = has_non_ascii(text) ? nfc(text) : std::string(text);
   for (std::size_t at = 0; at < normal.size();) {
+    if (symbol_count_ != 0) {
+      if (const unsigned char symbol = symbol_at(normal, at); symbol != 0) {
+        codes.push_back(static_cast<char>(symbol));
+        at += spelling_[symbol].size();
+        continue;
+      }
+    }
     utf8proc_int32_t point = 0;
     const utf8proc_ssize_t length = decode(normal, at, point);
     if (length <= 0) return false;
@@ -106,16 +176,16 @@ TextCheck CharacterTable::encode(std::string_view text, std::string& codes, std:
   if (!is_valid_utf8(text)) return TextCheck::InvalidUtf8;
   const std::string normal = has_non_ascii(text) ? nfc(text) : std::string(text);
   for (std::size_t at = 0; at < normal.size();) {
+    if (symbol_count_ != 0) {
+      if (const unsigned char symbol = symbol_at(normal, at); symbol != 0) {
+        codes.push_back(static_cast<char>(symbol));
+        at += spelling_[symbol].size();
+        continue;
+      }
+    }
     utf8proc_int32_t point = 0;
     const auto length = static_cast<std::size_t>(decode(normal, at, point));
-    unsigned char code = 0;
-    if (point < static_cast<utf8proc_int32_t>(kFirstNonAscii)) {
-      // An ASCII byte handed out for another character is not that character.
-      const auto byte = static_cast<unsigned char>(point);
-      if (spelling_[byte].size() == 1 && spelling_[byte][0] == static_cast<char>(byte)) code = byte;
-    } else if (const auto found = code_of_.find(static_cast<char32_t>(point)); found != code_of_.end()) {
-      code = found->second;
-    }
+    const unsigned char code = character_code(static_cast<char32_t>(point));
     if (code == 0) {
       if (unknown != nullptr) unknown->assign(normal, at, length);
       return TextCheck::UnknownCharacter;

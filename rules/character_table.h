@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace veldarin {
 
@@ -45,12 +46,29 @@ class CharacterTable {
   // codes. UTF-8 mode only.
   unsigned char code_for(char32_t point);
 
+  // Declares symbol `name` (UTF-8, NFC first): a name of several characters
+  // gets a code of its own, matched before its characters from then on; a
+  // one-character name is that character's code. Returns the code, or 0 when
+  // none is left or the name is empty or not UTF-8. Declaring a symbol again
+  // returns its code. UTF-8 mode only.
+  unsigned char declare_symbol(std::string_view name);
+
+  // Returns a code for `name`, one character or a symbol, that the rules
+  // file did not use: its own byte in byte mode (one byte only), else as
+  // declare_symbol, but never an ASCII byte already handed out for another
+  // character. 0 when there is none.
+  unsigned char add_character(std::string_view name);
+
+  // True when some symbol has a name of several characters.
+  bool has_symbols() const { return symbol_count_ != 0; }
+
   // Converts UTF-8 `text` (NFC first) to codes like encode, handing out a
   // code to each character met for the first time; false when none is left.
   bool encode_declaring(std::string_view text, std::string& codes);
 
   // Converts `text` (NFC-normalised first in UTF-8 mode) to codes, appending
-  // them to `codes`. On UnknownCharacter, `unknown` (when given) receives the
+  // them to `codes`. Symbols of several characters are found by longest
+  // match, before single characters. On UnknownCharacter, `unknown` (when given) receives the
   // spelling of the first character without a code. Byte mode copies.
   TextCheck encode(std::string_view text, std::string& codes, std::string* unknown = nullptr) const;
 
@@ -63,7 +81,8 @@ class CharacterTable {
   // Returns the spelling of `codes`.
   std::string spelled(std::string_view codes) const;
 
-  // Returns the display width of the widest character: 1 in byte mode.
+  // Returns the display width of the widest character or symbol: 1 in byte
+  // mode.
   std::size_t widest() const { return widest_; }
 
   // Appends the spelling of `code` to `out`, padded with spaces to the width
@@ -78,12 +97,23 @@ class CharacterTable {
   std::size_t width(std::string_view codes) const;
 
  private:
+  // The code of the longest symbol of several characters that starts
+  // `text` at `at`, or 0.
+  unsigned char symbol_at(std::string_view text, std::size_t at) const;
+  // The code of character `point` when it has one, or 0.
+  unsigned char character_code(char32_t point) const;
+  unsigned char take_free_code();
+  void set_spelling(unsigned char code, std::string spelling);
+
   bool utf8_ = false;
   std::array<std::string, 256> spelling_;   // [code] -> UTF-8 text, or the byte itself
   std::array<std::uint8_t, 256> width_{};   // [code] -> display columns
   std::array<bool, 256> free_{};            // [code] -> may still be handed out
   std::uint8_t widest_ = 1;                 // the largest of width_, at least 1
   std::unordered_map<char32_t, unsigned char> code_of_;  // non-ASCII points -> codes
+  // Symbols of several characters by their first byte, longest name first.
+  std::array<std::vector<unsigned char>, 256> symbols_by_first_byte_;
+  std::size_t symbol_count_ = 0;
 };
 
 // True when `text` is well-formed UTF-8.

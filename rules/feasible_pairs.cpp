@@ -95,6 +95,13 @@ FeasiblePairs collect_feasible_pairs(const Language& language) {
       pairs.surface.push_back(column.surface_text[0]);
     }
   }
+  for (const char c : language.lexicon_characters) {
+    PairIndex& index = pairs.index_of_key[pair_key(byte(c), byte(c))];
+    if (index >= 0) continue;
+    index = static_cast<PairIndex>(pairs.lexical.size());
+    pairs.lexical.push_back(c);
+    pairs.surface.push_back(c);
+  }
   return pairs;
 }
 

@@ -81,6 +81,9 @@ struct Language {
   unsigned char boundary_symbol = 0;
   std::vector<Subset> subsets;          // declaration order
   std::vector<Rule> rules;              // file order; number = index + 1
+  // Characters that a lexicon brought into the alphabet: each is a feasible
+  // pair with itself, which the rules' ANY columns stand for.
+  std::string lexicon_characters;
   bool has_rule_array = false;          // false: no RULE section was read
 
   // Feasible pairs of the active rules: pair i is

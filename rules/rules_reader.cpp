@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rules/character_table.h"
 #include "rules/feasible_pairs.h"
@@ -77,12 +78,102 @@ long signed_number_value(const char* token) {
   return negative ? -value : value;
 }
 
-// Reads the whole file: valid UTF-8 with a character beyond ASCII switches
-// `characters` to UTF-8 mode, and then every character of every line gets
-// its code, in order of first appearance, so that the alphabet comes first.
-// Reports ERROR 244 when the codes run out. Rewinds the file.
+constexpr char kEscape = '%';
+
+// Moves `position` past the word it points to, whose end is the first white
+// space not escaped with kEscape.
+const char* escaped_word_end(const char* position) {
+  while (*position != '\0' && !is_white(static_cast<unsigned char>(*position))) {
+    if (*position == kEscape && position[1] != '\0') ++position;
+    ++position;
+  }
+  return position;
+}
+
+// Returns the first `wanted` in `text` that no kEscape precedes, or nullptr.
+const char* find_unescaped(const char* text, char wanted) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == kEscape && p[1] != '\0') {
+      ++p;
+    } else if (*p == wanted) {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+// Returns the words of `line`, escapes kept.
+std::vector<std::string> escaped_words(const char* line) {
+  std::vector<std::string> words;
+  for (const char* p = line;;) {
+    while (is_white(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '\0') return words;
+    const char* end = escaped_word_end(p);
+    words.emplace_back(p, end);
+    p = end;
+  }
+}
+
+// True when the first word of the file is SYMBOLS. Rewinds the file.
+bool begins_with_symbols(FILE* file, char comment_char) {
+  long line_counter = 0;
+  const char* line = nullptr;
+  while ((line = read_line(file, line_counter, comment_char)) != nullptr && *line == '\0') {
+  }
+  const bool symbols = line != nullptr && std::strncmp(line, "SYMBOLS", 7) == 0 &&
+                       (line[7] == '\0' || is_white(static_cast<unsigned char>(line[7])));
+  std::rewind(file);
+  return symbols;
+}
+
+// The first reading of a file that begins with SYMBOLS: declares its symbols,
+// then gives a code to every character of every word of the rest of the file
+// in order of first appearance. Reports ERROR 244 when the codes run out and
+// WARNING 245 for a symbol declared twice. Rewinds the file.
+bool declare_symbols(FILE* file, const char* file_name, char comment_char,
+                     CharacterTable& characters) {
+  long line_counter = 0;
+  bool in_symbols = true;
+  bool first = true;
+  std::array<bool, 256> declared{};
+  std::string codes;
+  while (const char* line = read_line_escaped(file, line_counter, comment_char, kEscape)) {
+    for (const std::string& word : escaped_words(line)) {
+      if (first) {
+        first = false;  // SYMBOLS itself
+        continue;
+      }
+      if (in_symbols && word == "ALPHABET") in_symbols = false;
+      const std::string text = resolve_escapes(word, kEscape);
+      if (in_symbols) {
+        const unsigned char code = characters.declare_symbol(text);
+        if (code == 0) {
+          report_message(244, at_line(line_counter, file_name));
+          return false;
+        }
+        if (declared[code]) report_message(245, at_line(line_counter, file_name), text.c_str());
+        declared[code] = true;
+        continue;
+      }
+      codes.clear();
+      if (!characters.encode_declaring(text, codes)) {
+        report_message(244, at_line(line_counter, file_name));
+        return false;
+      }
+    }
+  }
+  std::rewind(file);
+  return true;
+}
+
+// Reads the whole file. A file that begins with SYMBOLS is read as UTF-8
+// with its symbols (ERROR 246 when it is not UTF-8). Otherwise valid UTF-8
+// with a character beyond ASCII switches `characters` to UTF-8 mode, and then
+// every character of every line gets its code, in order of first appearance,
+// so that the alphabet comes first. Reports ERROR 244 when the codes run out.
+// Rewinds the file. `symbols` tells whether the file declares symbols.
 bool choose_character_set(FILE* file, const char* file_name, char comment_char,
-                          CharacterTable& characters) {
+                          CharacterTable& characters, bool& symbols) {
   std::string bytes;
   char block[65536];
   for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
@@ -90,10 +181,16 @@ bool choose_character_set(FILE* file, const char* file_name, char comment_char,
     bytes.append(block, got);
   }
   std::rewind(file);
-  if (!has_non_ascii(bytes) || !is_valid_utf8(bytes)) return true;
+  symbols = begins_with_symbols(file, comment_char);
+  if (symbols && !is_valid_utf8(bytes)) {
+    report_message(246, in_file(file_name));
+    return false;
+  }
+  if (!symbols && (!has_non_ascii(bytes) || !is_valid_utf8(bytes))) return true;
   std::array<bool, 256> used{};
   for (const char c : bytes) used[static_cast<unsigned char>(c)] = true;
   characters.start_utf8(used);
+  if (symbols) return declare_symbols(file, file_name, comment_char, characters);
   long line_counter = 0;
   std::string codes;
   while (const char* line = read_line(file, line_counter, comment_char)) {
@@ -135,8 +232,13 @@ constexpr SymbolDeclaration kBoundaryDeclaration{
 // once it has reported an error; the caller then empties the rules part.
 class RulesReader {
  public:
-  RulesReader(FILE* file, const char* file_name, char comment_char, Language& language)
-      : file_(file), file_name_(file_name), comment_char_(comment_char), language_(language) {}
+  RulesReader(FILE* file, const char* file_name, char comment_char, bool symbols,
+              Language& language)
+      : file_(file),
+        file_name_(file_name),
+        comment_char_(comment_char),
+        symbols_(symbols),
+        language_(language) {}
 
   bool read_file();
 
@@ -156,9 +258,25 @@ class RulesReader {
   bool read_state_row(Rule& rule, int state);
   bool check_end();
 
-  SymbolKind classify_header(const char* token) const;
+  SymbolKind classify_header(const std::string& token) const;
   bool subset_name_taken(const std::string& name) const;
 
+  // The codes of the characters that `token` stands for. Without symbols the
+  // token is in codes already; with them its escapes are resolved and it is
+  // split into symbols by longest match.
+  std::string symbols_of(const char* token) const;
+  // A token as the file wrote it, for messages.
+  std::string shown_token(const char* token) const {
+    return symbols_ ? resolve_escapes(token, kEscape) : shown(std::string_view(token));
+  }
+  // The first character of `token` as the file wrote it, for messages.
+  std::string shown_first(const char* token) const {
+    if (!symbols_) return shown(static_cast<unsigned char>(token[0]));
+    const std::string text = resolve_escapes(token, kEscape);
+    std::size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+    return text.substr(0, length);
+  }
   // The text of codes as the file wrote it, for messages.
   std::string shown(std::string_view codes) const { return language_.characters.spelled(codes); }
   std::string shown(unsigned char code) const { return std::string(language_.characters.spelling(code)); }
@@ -173,6 +291,7 @@ class RulesReader {
   FILE* file_;
   const char* file_name_;  // for messages; not owned
   char comment_char_;
+  bool symbols_;  // the file begins with SYMBOLS: tokens stay text, with escapes
   Language& language_;
 
   long line_counter_ = 0;          // kept by read_line: the line of the last token
@@ -185,9 +304,10 @@ class RulesReader {
 // Reads the next line into position_; false at the end of the file.
 bool RulesReader::read_next_line() {
   check_interrupt();
-  position_ = read_line(file_, line_counter_, comment_char_);
+  position_ = symbols_ ? read_line_escaped(file_, line_counter_, comment_char_, kEscape)
+                       : read_line(file_, line_counter_, comment_char_);
   if (position_ == nullptr) at_end_ = true;
-  if (position_ != nullptr && language_.characters.is_utf8()) {
+  if (position_ != nullptr && language_.characters.is_utf8() && !symbols_) {
     // Every character got its code before the reading began.
     line_codes_.clear();
     language_.characters.encode_declaring(position_, line_codes_);
@@ -208,14 +328,31 @@ const char* RulesReader::next_rules_token() {
     if (!read_next_line()) return nullptr;
   }
   const char* start = position_;
-  while (*position_ != '\0' && !is_white(static_cast<unsigned char>(*position_))) ++position_;
+  if (symbols_) {
+    position_ = escaped_word_end(position_);
+  } else {
+    while (*position_ != '\0' && !is_white(static_cast<unsigned char>(*position_))) ++position_;
+  }
   token_.assign(start, position_);
   return token_.c_str();
+}
+
+std::string RulesReader::symbols_of(const char* token) const {
+  if (!symbols_) return token;
+  std::string codes;
+  // Every character got its code in the first reading.
+  language_.characters.encode(resolve_escapes(token, kEscape), codes);
+  return codes;
 }
 
 bool RulesReader::read_file() {
   const char* token = next_rules_token();
   if (token == nullptr) return end_of_file("nothing in file");
+  if (symbols_) {
+    // The symbols were declared in the first reading.
+    while (token != nullptr && keyword_of(token) != Keyword::Alphabet) token = next_rules_token();
+    if (token == nullptr) return end_of_file("reading SYMBOLS");
+  }
   if (keyword_of(token) != Keyword::Alphabet) {
     report_message(202, current_line());
     return false;
@@ -230,8 +367,8 @@ bool RulesReader::read_alphabet() {
     const char* token = next_rules_token();
     if (token == nullptr) return end_of_file("reading ALPHABET characters");
     if (is_keyword(token)) break;
-    for (const char* p = token; *p != '\0'; ++p) {
-      const auto c = static_cast<unsigned char>(*p);
+    for (const char ch : symbols_of(token)) {
+      const auto c = static_cast<unsigned char>(ch);
       if (language_.alphabetic[c]) {
         report_message(205, current_line(), shown(c).c_str());
       } else if (alphabet.size() >= kAlphabetLimit) {
@@ -277,7 +414,7 @@ bool RulesReader::read_sections() {
         read = read_rule();
         break;
       default:
-        report_message(226, current_line(), shown(token).c_str());
+        report_message(226, current_line(), shown_token(token).c_str());
         return false;
     }
     if (!read) return false;
@@ -295,7 +432,7 @@ bool RulesReader::read_symbol(const SymbolDeclaration& declaration) {
     return false;
   }
   // Only the first character counts; the rest of the token is ignored.
-  const auto c = static_cast<unsigned char>(token[0]);
+  const auto c = static_cast<unsigned char>(symbols_of(token)[0]);
   if (language_.is_alphabetic(c)) {
     report_message(declaration.alphabetic, line_of(keyword_line), shown(c).c_str());
     return false;
@@ -340,14 +477,15 @@ bool RulesReader::read_subset() {
     return false;
   }
   Subset subset;
-  subset.name.assign(token, std::min(std::strlen(token), kSubsetNameLimit));
+  subset.name = symbols_of(token);
+  if (subset.name.size() > kSubsetNameLimit) subset.name.resize(kSubsetNameLimit);
   std::array<bool, 256> is_member{};
   for (;;) {
     token = next_rules_token();
     if (token == nullptr) return end_of_file("reading SUBSET characters");
     if (is_keyword(token)) break;
-    for (const char* p = token; *p != '\0'; ++p) {
-      const auto c = static_cast<unsigned char>(*p);
+    for (const char ch : symbols_of(token)) {
+      const auto c = static_cast<unsigned char>(ch);
       if (!language_.is_alphabetic(c) && !language_.is_null(c)) {
         report_message(224, line_of(keyword_line), shown(subset.name).c_str(), shown(c).c_str());
         return false;
@@ -407,14 +545,15 @@ bool RulesReader::read_rule_name(Rule& rule) {
     if (!read_next_line()) return end_of_file("reading RULE");
   }
   const char* opening = position_;
-  const char* closing = std::strchr(opening + 1, *opening);
+  const char* closing = symbols_ ? find_unescaped(opening + 1, *opening)
+                                 : std::strchr(opening + 1, *opening);
   if (closing != nullptr) {
-    rule.name.assign(opening + 1, closing);
+    rule.name = symbols_of(std::string(opening + 1, closing).c_str());
     position_ = closing + 1;
     return true;
   }
-  report_message(230, current_line(), shown(opening).c_str());
-  rule.name.assign(opening + 1);
+  report_message(230, current_line(), shown_token(opening).c_str());
+  rule.name = symbols_of(opening + 1);
   position_ = nullptr;  // tokens go on with the next line
   return true;
 }
@@ -426,21 +565,21 @@ bool RulesReader::read_count(long& count, int invalid_message) {
   if (token == nullptr) return end_of_file("reading RULE");
   count = signed_number_value(token);
   if (count < 1 || count > kCountLimit) {
-    report_message(invalid_message, current_line(), shown(token).c_str());
+    report_message(invalid_message, current_line(), shown_token(token).c_str());
     return false;
   }
   return true;
 }
 
-SymbolKind RulesReader::classify_header(const char* token) const {
-  if (token[0] != '\0' && token[1] == '\0') {
+SymbolKind RulesReader::classify_header(const std::string& token) const {
+  if (token.size() == 1) {
     const auto c = static_cast<unsigned char>(token[0]);
     if (language_.is_alphabetic(c)) return ALPHABETIC;
     if (language_.is_any(c)) return ANY_SYMBOL;
     if (language_.is_null(c)) return NULL_SYMBOL;
     if (language_.is_boundary(c)) return BOUNDARY_SYMBOL;
   }
-  if (find_subset(token, language_) != nullptr) return SUBSET_NAME;
+  if (find_subset(token.c_str(), language_) != nullptr) return SUBSET_NAME;
   return SymbolKind{};
 }
 
@@ -450,18 +589,19 @@ bool RulesReader::read_headers(Rule& rule, bool lexical) {
   for (int c = 0; c < rule.column_count; ++c) {
     const char* token = next_rules_token();
     if (token == nullptr) return end_of_file("reading RULE");
-    const SymbolKind kind = classify_header(token);
+    std::string symbols = symbols_of(token);
+    const SymbolKind kind = classify_header(symbols);
     if (kind == SymbolKind{}) {
-      report_message(lexical ? 236 : 237, current_line(), shown(token).c_str());
+      report_message(lexical ? 236 : 237, current_line(), shown_token(token).c_str());
       return false;
     }
     if (lexical) {
       Column& column = rule.columns.emplace_back();
-      column.lexical_text = token;
+      column.lexical_text = std::move(symbols);
       column.lexical_kind = kind;
     } else {
       Column& column = rule.columns[static_cast<std::size_t>(c)];
-      column.surface_text = token;
+      column.surface_text = std::move(symbols);
       column.surface_kind = kind;
     }
   }
@@ -497,34 +637,34 @@ bool RulesReader::read_state_row(Rule& rule, int state) {
   const char* token = next_rules_token();
   if (token == nullptr) return end_of_file("reading RULE");
   if (signed_number_value(token) != state) {
-    report_message(233, current_line(), shown(token).c_str());
+    report_message(233, current_line(), shown_token(token).c_str());
     return false;
   }
   const char* after_digits = nullptr;
   leading_digits_value(token, &after_digits);
-  char indicator = *after_digits;
-  if (indicator == '\0') {
+  const char* indicator = after_digits;
+  if (*indicator == '\0') {
     // The indicator may stand apart from the number, as a token of its own.
     token = next_rules_token();
     if (token == nullptr) return end_of_file("reading RULE");
-    indicator = token[0];
+    indicator = token;
   }
-  if (indicator != ':' && indicator != '.') {
-    report_message(234, current_line(), shown(static_cast<unsigned char>(indicator)).c_str());
+  if (*indicator != ':' && *indicator != '.') {
+    report_message(234, current_line(), shown_first(indicator).c_str());
     return false;
   }
-  rule.final_states.push_back(indicator == ':' ? 1 : 0);
+  rule.final_states.push_back(*indicator == ':' ? 1 : 0);
 
   for (Column& column : rule.columns) {
     token = next_rules_token();
     if (token == nullptr) return end_of_file("reading RULE");
     if (!is_digit(token[0])) {
-      report_message(238, current_line(), shown(static_cast<unsigned char>(token[0])).c_str());
+      report_message(238, current_line(), shown_first(token).c_str());
       return false;
     }
     const long next = leading_digits_value(token, nullptr);
     if (next > rule.state_count) {
-      report_message(235, current_line(), shown(token).c_str());
+      report_message(235, current_line(), shown_token(token).c_str());
       return false;
     }
     column.next_state.push_back(static_cast<std::int16_t>(next));
@@ -552,12 +692,13 @@ int load_rules_from(FileHandle file, const char* file_name, Language& language,
                     char comment_char) {
   free_rules(language);
   try {
-    if (!choose_character_set(file.get(), file_name, comment_char, language.characters)) {
+    bool symbols = false;
+    if (!choose_character_set(file.get(), file_name, comment_char, language.characters, symbols)) {
       file.reset();
       free_rules(language);
       return -1;
     }
-    RulesReader reader(file.get(), file_name, comment_char, language);
+    RulesReader reader(file.get(), file_name, comment_char, symbols, language);
     if (!reader.read_file()) {
       file.reset();
       free_rules(language);

@@ -1,14 +1,16 @@
 #!/bin/sh
 # Installs what building VELDARIN needs and the machine lacks.
 #   scripts/setup.sh program   the compiler, CMake, make and the libraries
-#   scripts/setup.sh tests     all of that, and GoogleTest, groff and parallel
+#   scripts/setup.sh tests     all of that, and GoogleTest, groff, parallel and hfst
+#                              (the reference toolkit some tests compare with;
+#                              they skip without it)
 # On Debian and its derivatives the missing packages are installed with
 # apt-get; elsewhere, when something is missing, the script names the
 # packages and stops. Either way it fails when CMake is older than 3.25.
 set -eu
 
 program_packages="cmake make g++ pkg-config libedit-dev libutf8proc-dev"
-test_packages="libgtest-dev groff parallel"
+test_packages="libgtest-dev groff parallel hfst"
 
 usage() {
   echo "usage: $0 program|tests" >&2

@@ -14,7 +14,7 @@
 #include "commands/settings.h"
 #include "engine/generator.h"
 #include "engine/recognizer.h"
-#include "lexicon/lexicon_reader.h"
+#include "notation/lexc_reader.h"
 #include "notation/twolc_load.h"
 #include "rules/rules_reader.h"
 #include "shell/startup.h"
@@ -193,7 +193,7 @@ bool load_named_files(const Options& options) {
   settings().rules_file_name = rules;
   const std::optional<std::string> lexicon = option_file_name(options.lexicon_file, ".lex");
   if (!lexicon) return true;
-  if (load_lexicon(lexicon->c_str(), language(), settings().comment_char) < 0) return false;
+  if (load_any_lexicon(lexicon->c_str(), language(), settings().comment_char) < 0) return false;
   settings().lexicon_file_name = lexicon;
   return true;
 }

@@ -2,7 +2,7 @@
 #include "shell/startup.h"
 
 #include "commands/settings.h"
-#include "lexicon/lexicon_reader.h"
+#include "notation/lexc_reader.h"
 #include "notation/twolc_load.h"
 #include "rules/rules_reader.h"
 #include "shell/command_files.h"
@@ -31,7 +31,7 @@ void load_startup_lexicon(const Options& options) {
     report_message(111, no_place());
     return;
   }
-  if (load_lexicon(name->c_str(), language(), settings().comment_char) >= 0) {
+  if (load_any_lexicon(name->c_str(), language(), settings().comment_char) >= 0) {
     settings().lexicon_file_name = std::move(name);
   }
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace veldarin {
 
@@ -19,5 +21,14 @@ bool is_white(unsigned char c);
 // be changed in place, until the next call. Lines of any length are read whole;
 // a pending interrupt is acted on (check_interrupt) while a long line grows.
 char* read_line(FILE* file, long& line_counter, char comment_char);
+
+// Like read_line, but the byte after each `escape` byte is literal: it never
+// starts a comment and is never trimmed as white space. The escapes are kept
+// in the text for the caller to resolve.
+char* read_line_escaped(FILE* file, long& line_counter, char comment_char, char escape);
+
+// Returns `text` with each escape byte dropped and the byte after it kept; an
+// escape at the very end stands for itself.
+std::string resolve_escapes(std::string_view text, char escape);
 
 }  // namespace veldarin

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks that every library folder includes project headers only from the
 # folders it stands on: shell -> commands -> engine -> lexicon -> rules ->
-# support, with notation (beside engine) on lexicon and rules, and words
-# (on support alone) used by shell and commands.
+# support, with words (on support alone) used by shell and commands, and
+# notation (the readers of other notations) beside engine, on lexicon.
 # Usage: layering.sh SOURCE_DIR
 set -u
 cd "$1" || exit 2
@@ -15,8 +15,8 @@ allowed() {
     lexicon)  echo "lexicon rules support" ;;
     engine)   echo "engine lexicon rules support" ;;
     notation) echo "notation lexicon rules support" ;;
-    commands) echo "commands notation engine lexicon rules words support" ;;
-    shell)    echo "shell commands notation engine lexicon rules words support" ;;
+    commands) echo "commands engine notation lexicon rules words support" ;;
+    shell)    echo "shell commands engine notation lexicon rules words support" ;;
   esac
 }
 

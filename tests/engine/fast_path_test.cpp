@@ -366,26 +366,53 @@ std::string random_lexicon(std::mt19937& random) {
   return text + "END\n";
 }
 
+// Writes every c of `text` as the symbol {C}, which then has a code of its
+// own beyond ASCII: the files of a grammar whose rules begin with SYMBOLS.
+std::string with_symbol(const std::string& text) {
+  std::string out;
+  for (const char ch : text) out += ch == 'c' ? std::string("{C}") : std::string(1, ch);
+  return out;
+}
+
+// `form` in the codes of `language`, with c spelled {C} when `symbols`.
+std::string form_codes(const std::string& form, const Language& language, bool symbols) {
+  if (!symbols) return form;
+  std::string codes;
+  EXPECT_EQ(language.characters.encode(with_symbol(form), codes), TextCheck::Ok) << form;
+  EXPECT_EQ(codes.size(), form.size()) << form;
+  return codes;
+}
+
 TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
   std::mt19937 random(1989);
   const std::vector<std::string> forms = all_forms("abc", 4);
-  int loaded = 0, cut = 0, found = 0;
+  int loaded = 0, cut = 0, found = 0, with_symbols = 0;
   for (int grammar = 0; grammar < 30; ++grammar) {
     Sandbox sandbox;
     Language language;
-    if (load_grammar(sandbox, random_rules(random), random_lexicon(random), language)) continue;
+    std::string rules = random_rules(random);
+    std::string lexicon = random_lexicon(random);
+    // Every other grammar spells c as a symbol of several characters.
+    const bool symbols = grammar % 2 == 1;
+    if (symbols) {
+      rules = "SYMBOLS {C}\n" + with_symbol(rules);
+      lexicon = with_symbol(lexicon);
+    }
+    if (load_grammar(sandbox, rules, lexicon, language)) continue;
     ++loaded;
+    with_symbols += symbols;
     for (const Direction direction : {Direction::Recognize, Direction::Generate}) {
-      for (const std::string& form : forms) {
+      for (const std::string& typed : forms) {
+        const std::string form = form_codes(typed, language, symbols);
         for (const bool limit : {false, true}) {
           const Outcome fast = search(direction, form, language, limit, 0);
           ASSERT_EQ(search(direction, form, language, limit, 2), fast)
-              << "grammar " << grammar << " form \"" << form << "\" limit " << limit << "\n"
+              << "grammar " << grammar << " form \"" << typed << "\" limit " << limit << "\n"
               << sandbox.read("g.rul") << sandbox.read("g.lex");
           if (direction == Direction::Generate) {
             const WithoutPruning unpruned;
             ASSERT_EQ(search(direction, form, language, limit, 0), fast)
-                << "unpruned, grammar " << grammar << " form \"" << form << "\" limit " << limit;
+                << "unpruned, grammar " << grammar << " form \"" << typed << "\" limit " << limit;
           }
           cut += fast.loop_warnings;
           found += !fast.results.empty();
@@ -394,6 +421,7 @@ TEST(FastPath, RandomGrammarsAgreeWithTheTracedSearch) {
     }
   }
   EXPECT_GT(loaded, 20);
+  EXPECT_GT(with_symbols, 10);
   EXPECT_GT(cut, 0);
   EXPECT_GT(found, 0);
 }

@@ -148,5 +148,54 @@ TEST(CharacterText, TellsValidUtf8AndNonAsciiText) {
   EXPECT_EQ(nfc("caf\xE9"), "caf\xE9");
 }
 
+TEST(CharacterTable, SymbolsAreFoundByLongestMatchBeforeTheirCharacters) {
+  CharacterTable table = utf8_table("{A}>");
+  const unsigned char a = table.declare_symbol("{A}");
+  const unsigned char boundary = table.declare_symbol(">");
+  const unsigned char clitic = table.declare_symbol(">>");
+  EXPECT_EQ(boundary, '>');  // one character keeps its own code
+  EXPECT_EQ(table.declare_symbol("{A}"), a);
+  EXPECT_GE(a, 0x80);
+  EXPECT_TRUE(table.has_symbols());
+  struct Case {
+    const char* text;
+    std::string codes;
+  };
+  const Case cases[] = {
+      {">>>", {static_cast<char>(clitic), '>'}},
+      {"k{A}>", {'k', static_cast<char>(a), '>'}},
+      {"{A", {'{', 'A'}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::string codes;
+    EXPECT_EQ(table.encode(c.text, codes), TextCheck::Ok) << c.text;
+    EXPECT_EQ(codes, c.codes) << c.text;
+    EXPECT_EQ(table.spelled(codes), c.text);
+  }
+  EXPECT_EQ(table.width(std::string{static_cast<char>(a), static_cast<char>(clitic)}), 5u);
+  EXPECT_EQ(table.widest(), 3u);
+}
+
+TEST(CharacterTable, AddsACharacterOnlyWhereItsCodeIsFree) {
+  // Every byte but 'x' is used, so that the codes beyond ASCII run out and
+  // 'x' is handed out for a character of its own.
+  std::string used;
+  for (int c = 1; c < 0x80; ++c) {
+    if (c != 'x') used.push_back(static_cast<char>(c));
+  }
+  CharacterTable table = utf8_table(used);
+  for (char32_t point = 0x400; point < 0x480; ++point) ASSERT_NE(table.code_for(point), 0);
+  EXPECT_EQ(table.add_character("!"), '!');
+  const unsigned char sigma = table.add_character("\u03c3");
+  EXPECT_EQ(sigma, 'x');
+  EXPECT_EQ(table.add_character("x"), 0);  // its byte stands for sigma now
+  EXPECT_EQ(table.add_character("<n>"), 0);  // no code is left
+
+  CharacterTable bytes;
+  EXPECT_EQ(bytes.add_character("\xE4"), 0xE4);
+  EXPECT_EQ(bytes.add_character("<n>"), 0);
+}
+
 }  // namespace
 }  // namespace veldarin

@@ -9,8 +9,8 @@ namespace veldarin {
 namespace {
 
 bool in_module_range(int code) {
-  return (code >= 101 && code <= 125) || (code >= 200 && code <= 245) ||
-         (code >= 300 && code <= 319) || (code >= 400 && code <= 401) ||
+  return (code >= 101 && code <= 125) || (code >= 200 && code <= 246) ||
+         (code >= 300 && code <= 341) || (code >= 400 && code <= 401) ||
          (code >= 500 && code <= 529) || (code >= 800 && code <= 807) ||
          code == 900;
 }
