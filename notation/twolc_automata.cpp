@@ -206,8 +206,9 @@ Fsa Automata::replace_marker(const Fsa& inner, const std::vector<Label>& labels)
   return result;
 }
 
-bool Automata::as_symbols(const Fsa& fsa, std::vector<Label>& labels) {
+bool Automata::as_symbols(const Fsa& raw, std::vector<Label>& labels) {
   labels.clear();
+  const Fsa& fsa = raw;
   if (is_empty(fsa)) return true;
   const StateId start = fsa.Start();
   if (fsa.Final(start) != Weight::Zero()) return false;

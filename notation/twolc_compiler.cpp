@@ -424,6 +424,7 @@ class Compiler {
     auto place = compiled_definitions_.find(named.name);
     if (place == compiled_definitions_.end()) {
       Fsa fsa = compile(*named.expr, {});
+      Automata::optimize(fsa);
       place = compiled_definitions_.emplace(named.name, std::move(fsa)).first;
     }
     return place->second;
@@ -484,6 +485,7 @@ class Compiler {
       if (context.right) right = a.concat(compile(*context.right, binding), right);
       all = a.unite(all, a.concat(a.concat(left, a.symbols({a.marker()})), right));
     }
+    Automata::optimize(all);
     return all;
   }
 
@@ -528,6 +530,7 @@ class Compiler {
       Fsa& allowed = right_contexts_[sub_rule.centre];
       allowed = automata_->unite(allowed, sub_rule.contexts);
     }
+    for (auto& [centre, allowed] : right_contexts_) Automata::optimize(allowed);
   }
 
   std::string example_text(const std::vector<Label>& labels) {
@@ -574,6 +577,7 @@ class Compiler {
     std::vector<Fsa> forbidden;
     std::vector<std::vector<Label>> right_done;
     Fsa anywhere = a.concat(a.concat(a.universe(), a.symbols({a.marker()})), a.universe());
+    Automata::optimize(anywhere);
     for (const SubRule& sub_rule : sub_rules) {
       if (sub_rule.rule != static_cast<int>(rule)) continue;
       if (has_right_arrow(sub_rule) &&

@@ -426,8 +426,8 @@ class Parser {
     if (is_operator(":")) {  // :b, the surface symbol written right after the colon
       advance();
       auto expr = make(Expr::Op::Pair, line);
-      if (!at_side() || current_.spaced) fail("a surface symbol right after :");
-      expr->right = read_side();
+      // A colon alone is any pair, as ?:? is.
+      if (at_side() && !current_.spaced) expr->right = read_side();
       return expr;
     }
     if (!at_side()) return nullptr;

@@ -77,8 +77,10 @@ class Writer {
       }
       return std::string();
     };
-    null_ = pick({"0", "_", "\u2205", "\u03b5"});
-    any_ = pick({"@", "?", "\u00a4", "\u2217"});
+    // Characters that lexicons seldom hold, so that a lexicon's own @ or _
+    // stays an ordinary character.
+    null_ = pick({"\u2205", "\u03b5", "0", "_"});
+    any_ = pick({"\u00a4", "\u2217", "@", "?"});
     boundary_ = pick({"#", "\u00a7", "\u00b6", "\u2016"});
     for (std::size_t p = 0; p < grammar_.pairs.size(); ++p) {
       pairs_.push_back(static_cast<int>(p));
