@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,40 @@ TEST_P(TwolcRefused, NamesTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(Constructs, TwolcRefused, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The code block of doc/twolc-and-lexc.md that begins with `first_line`.
+std::string doc_block(const std::string& first_line) {
+  const std::string doc = file_text(std::filesystem::path(VELDARIN_SOURCE_DIR) / "doc" /
+                                    "twolc-and-lexc.md");
+  const std::size_t start = doc.find("```\n" + first_line);
+  if (start == std::string::npos) return "";
+  const std::size_t end = doc.find("```\n", start + 4);
+  return doc.substr(start + 4, end - start - 4);
+}
+
+TEST(TwolcDocumentation, WorkedExampleSessionRunsAsShown) {
+  Sandbox box;
+  box.write("harmony.twol", doc_block("Alphabet\n  a e o i k t l r"));
+  box.write("harmony.lexc", doc_block("Multichar_Symbols"));
+  const std::string session = doc_block("VELDARIN>load rules harmony.twol");
+  ASSERT_FALSE(session.empty());
+  // The commands are the lines after the prompts; the screen shows each
+  // prompt without the typed text, which is not echoed from a pipe.
+  std::string input, screen;
+  std::istringstream lines(session);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("VELDARIN>", 0) == 0) {
+      input += line.substr(9) + "\n";
+      screen += "VELDARIN>\n";
+    } else {
+      screen += line + "\n";
+    }
+  }
+  const Transcript result =
+      box.run({"-q"}, input + "quit\n", {"XDG_CACHE_HOME=" + box.path("cache")});
+  EXPECT_EQ(result.err, screen + "VELDARIN>\n");
+  EXPECT_EQ(result.status, 0);
+}
 
 TEST(TwolcConflicts, LeftArrowConflictIsReportedWithAnExample) {
   Sandbox box;
