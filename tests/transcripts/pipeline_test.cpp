@@ -161,7 +161,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_TRUE(help.out.starts_with("Usage:  veldarin [-q] [-c char]")) << help.out;
   for (const char* option : {"-c char", "-r rulefile", "-l lexfile", "-t cmdfile", "-q ", "-j N",
                              "--generate", "--recognize", "--compare MODE file", "--help",
-                             "--version", "Exit status:", "    3  "}) {
+                             "--compile-rules file.twol", "--version", "Exit status:", "    3  "}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");
