@@ -144,6 +144,12 @@ std::optional<std::string> twolc_rules_text(const char* file_name, char comment_
 
 int load_rules_any(const char* file_name, Language& language, char comment_char) {
   if (!is_twolc_file_name(file_name)) return load_rules(file_name, language, comment_char);
+  // As for a rules file, a file that cannot be opened is reported alone.
+  if (!FileHandle(open_input_file(file_name))) {
+    free_rules(language);
+    report_message(200, no_place(), file_name);
+    return -1;
+  }
   print_screen("Rules being loaded from %s\n", file_name);
   flush_output();
   free_rules(language);

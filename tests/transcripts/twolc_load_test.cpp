@@ -146,6 +146,16 @@ TEST_F(TwolcLoad, UnwritableCacheIsNoError) {
   EXPECT_EQ(result.out, "kit>l{A}r\tkitler\n\n");
 }
 
+TEST_F(TwolcLoad, MissingFileIsReportedAsForARulesFile) {
+  const Transcript twol = box_.run({"-r", "missing.twol", "--generate"}, "", env());
+  const Transcript rul = box_.run({"-r", "missing.rul", "--generate"}, "", env());
+  EXPECT_EQ(twol.status, 1);
+  EXPECT_NE(twol.err.find("Rules file could not be opened: missing.twol"), std::string::npos);
+  std::string renamed = twol.err;
+  renamed.replace(renamed.find("missing.twol"), 12, "missing.rul");
+  EXPECT_EQ(renamed, rul.err);
+}
+
 struct RefusedCase {
   const char* name;
   const char* source;
