@@ -88,7 +88,7 @@ TEST_F(TwolcLoad, CompiledRulesLoadAgainToTheSameBehaviour) {
 TEST_F(TwolcLoad, TracesAndListsNameTheTwolcRules) {
   const Transcript session = box_.run(
       {"-q", "-r", "harmony.twol"},
-      "list rules\nset rules off 2\nlist rules\nset rules on 2\nset trace on\n"
+      "list rules\nset rules off 2\nlist rules\nset rules on 2\nset tracing 2\n"
       "generate kit>{A}\nquit\n",
       env());
   EXPECT_NE(session.err.find("  1 on  feasible pairs\n  2 on  Harmony of {A}\n"
@@ -96,9 +96,14 @@ TEST_F(TwolcLoad, TracesAndListsNameTheTwolcRules) {
             std::string::npos)
       << session.err;
   EXPECT_NE(session.err.find("  2 off Harmony of {A}\n"), std::string::npos) << session.err;
-  // kit>a is refused by the harmony rule, by its name.
-  EXPECT_NE(session.err.find("Harmony of {A}"), session.err.rfind("Harmony of {A}"));
-  EXPECT_NE(session.err.find("kite"), std::string::npos) << session.err;
+  // kit>a is refused by the harmony rule, kit> kept by the deletion rule.
+  EXPECT_NE(session.err.find(" 4  {A}:a    1  2  1    kit\u2205\n"
+                             " 4-         BLOCKED BY RULE 2:  Harmony of {A}\n"),
+            std::string::npos)
+      << session.err;
+  EXPECT_NE(session.err.find(" 3-         BLOCKED BY RULE 3:  Boundary deletion\n"),
+            std::string::npos);
+  EXPECT_NE(session.err.find("  kite     \n"), std::string::npos);
 }
 
 TEST_F(TwolcLoad, SecondLoadReadsTheCacheInsteadOfCompiling) {
