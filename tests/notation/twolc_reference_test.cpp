@@ -188,6 +188,8 @@ struct GrammarCase {
   std::map<std::string, std::string> merged = {};  // see expect_same_rules
 };
 
+void PrintTo(const GrammarCase& grammar, std::ostream* out) { *out << grammar.name; }
+
 // Small grammars, together using every operator and rule form supported.
 const GrammarCase kGrammars[] = {
     {"RightArrowAndSets",

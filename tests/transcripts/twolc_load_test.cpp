@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +167,8 @@ struct RefusedCase {
   const char* source;
   const char* messages;
 };
+
+void PrintTo(const RefusedCase& refused, std::ostream* out) { *out << refused.name; }
 
 const RefusedCase kRefused[] = {
     {"MissingContextEnd", "Alphabet a b a:b ;\nRules\n\"r\"\na:b <=> _ b\n",
