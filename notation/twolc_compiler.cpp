@@ -45,7 +45,7 @@ class Compiler {
       : grammar_(grammar), file_name_(file_name) {}
 
   CompiledGrammar run() {
-    result_.symbols = {"0", ".#."};
+    result_.symbols = {"0", ".#.", ""};
     read_sets();
     collect_pairs();
     result_.rules.resize(grammar_.rules.size());
@@ -187,6 +187,7 @@ class Compiler {
       }
     }
     add_pair(kBoundarySymbol, kBoundarySymbol);
+    add_pair(kOtherSymbol, kOtherSymbol);
   }
 
   // Variables --------------------------------------------------------------------

@@ -11,9 +11,13 @@
 
 namespace veldarin::twolc {
 
-// Symbol ids: 0 is the empty side of a pair (twolc 0), 1 the word boundary.
+// Symbol ids: 0 is the empty side of a pair (twolc 0), 1 the word boundary,
+// 2 any symbol the grammar never mentions (a character a lexicon adds): its
+// pair with itself, the last feasible pair, shows where such pairs go.
 inline constexpr int kNullSymbol = 0;
 inline constexpr int kBoundarySymbol = 1;
+inline constexpr int kOtherSymbol = 2;
+inline constexpr int kFirstSymbol = 3;  // the grammar's own symbols from here
 
 // One rule as a table. States are numbered from 1 (the start) to
 // `final.size()`; 0 in `next` rejects.

@@ -28,7 +28,7 @@ namespace veldarin {
 namespace {
 
 // Changes whenever the compiler's output for some source may change.
-constexpr const char* kCompilerVersion = "twolc-compiler-3";
+constexpr const char* kCompilerVersion = "twolc-compiler-4";
 
 bool ends_with(const std::string& text, const char* suffix) {
   const std::size_t length = std::strlen(suffix);

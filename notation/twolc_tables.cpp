@@ -43,12 +43,12 @@ class Writer {
     write_feasible_rule(rules);
     for (const CompiledRule& rule : grammar_.rules) write_rule(rule, rules);
     std::string text = "SYMBOLS";
-    for (std::size_t id = 2; id < grammar_.symbols.size(); ++id) {
+    for (std::size_t id = kFirstSymbol; id < grammar_.symbols.size(); ++id) {
       if (code_points(grammar_.symbols[id]) > 1) text += ' ' + token(static_cast<int>(id));
     }
     text += "\nALPHABET\n";
     int on_line = 0;
-    for (std::size_t id = 2; id < grammar_.symbols.size(); ++id) {
+    for (std::size_t id = kFirstSymbol; id < grammar_.symbols.size(); ++id) {
       text += ' ' + token(static_cast<int>(id));
       if (++on_line % 32 == 0) text += '\n';
     }
@@ -67,7 +67,7 @@ class Writer {
  private:
   // Characters for the special symbols that no symbol of the grammar uses.
   void choose_symbols() {
-    std::set<std::string> names(grammar_.symbols.begin() + 2, grammar_.symbols.end());
+    std::set<std::string> names(grammar_.symbols.begin() + kFirstSymbol, grammar_.symbols.end());
     auto pick = [&](std::initializer_list<const char*> candidates) {
       for (const char* candidate : candidates) {
         if (names.count(candidate) == 0) {
@@ -83,6 +83,10 @@ class Writer {
     any_ = pick({"\u00a4", "\u2217", "@", "?"});
     boundary_ = pick({"#", "\u00a7", "\u00b6", "\u2016"});
     for (std::size_t p = 0; p < grammar_.pairs.size(); ++p) {
+      if (grammar_.pairs[p].first == kOtherSymbol) {
+        other_pair_ = static_cast<int>(p);
+        continue;
+      }
       pairs_.push_back(static_cast<int>(p));
       if (grammar_.pairs[p].first == kBoundarySymbol) boundary_pair_ = static_cast<int>(p);
     }
@@ -158,25 +162,25 @@ class Writer {
     write_table("feasible pairs", columns, nullptr, out);
   }
 
+  // The class of the pair of a symbol the grammar never mentions is the ANY
+  // column, which also takes the characters a lexicon adds.
   void write_rule(const CompiledRule& rule, std::string& out) {
-    // Pairs whose columns agree in every state form one class.
     std::map<std::vector<int>, std::vector<int>> classes;
+    auto signature = [&](int p) {
+      std::vector<int> targets;
+      for (const auto& row : rule.next) targets.push_back(row[p]);
+      return targets;
+    };
     for (const int p : pairs_) {
-      if (p == boundary_pair_) continue;
-      std::vector<int> signature;
-      for (const auto& row : rule.next) signature.push_back(row[p]);
-      classes[signature].push_back(p);
+      if (p != boundary_pair_) classes[signature(p)].push_back(p);
     }
-    const std::vector<int>* rest = nullptr;
-    for (const auto& [signature, members] : classes) {
-      if (rest == nullptr || members.size() > rest->size()) rest = &members;
-    }
+    const std::vector<int> other = signature(other_pair_);
     std::vector<Column> columns;
     columns.push_back({token(kBoundarySymbol), token(kBoundarySymbol), {boundary_pair_}});
-    for (const auto& [signature, members] : classes) {
-      if (&members != rest) add_columns(members, columns);
+    for (const auto& [targets, members] : classes) {
+      if (targets != other) add_columns(members, columns);
     }
-    if (rest != nullptr) columns.push_back({escaped(any_), escaped(any_), *rest});
+    columns.push_back({escaped(any_), escaped(any_), {other_pair_}});
     write_table(rule.name, columns, &rule, out);
   }
 
@@ -225,6 +229,7 @@ class Writer {
   char comment_char_;
   std::vector<int> pairs_;  // the pairs written, as indices into grammar_.pairs
   int boundary_pair_ = -1;
+  int other_pair_ = -1;
   std::string null_, any_, boundary_;
   std::map<std::vector<int>, std::string> subsets_;
 };

@@ -94,7 +94,10 @@ std::map<std::string, ReferenceRule> reference_rules(const std::string& twol_pat
   return rules;
 }
 
+// The reference's names: a symbol the grammar never mentions is its
+// identity symbol.
 std::string symbol_name(const CompiledGrammar& grammar, int id) {
+  if (id == kOtherSymbol) return "@_IDENTITY_SYMBOL_@";
   return id == kNullSymbol ? "0" : grammar.symbols[id];
 }
 
