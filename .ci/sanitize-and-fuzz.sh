@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-60}
 # Absolute: each driver works in a folder of its own.
 build=$PWD/build-fuzz
-targets=(rules_reader lexicon_reader lexc_reader command_loop engine search_agreement pipeline history_reader)
+targets=(rules_reader lexicon_reader lexc_reader twolc_reader command_loop engine search_agreement pipeline history_reader)
 
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)

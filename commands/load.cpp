@@ -9,6 +9,7 @@
 #include "lexicon/lexicon.h"
 #include "notation/lexc_reader.h"
 #include "rules/language.h"
+#include "notation/twolc_load.h"
 #include "rules/rules_reader.h"
 #include "support/file_names.h"
 #include "support/messages.h"
@@ -66,7 +67,7 @@ void load_rules_file(const char* argument) {
   current.rules_file_name.reset();
   std::optional<std::string> name = default_file_name(argument, "rules.rul", ".rul");
   free_rules(language());
-  if (load_rules(name->c_str(), language(), current.comment_char) >= 0) {
+  if (load_rules_any(name->c_str(), language(), current.comment_char) >= 0) {
     current.rules_file_name = std::move(name);
     release_lexicon_of_other_characters();
     warn_about_lexicon_of_other_rules();

@@ -708,14 +708,11 @@ void warn_about_combining_marks(const Language& language) {
 
 }  // namespace
 
-int load_rules(const char* file_name, Language& language, char comment_char) {
-  FileHandle file(open_input_file(file_name));
-  if (!file) {
-    report_message(200, no_place(), file_name);
-    return -1;
-  }
-  print_screen("Rules being loaded from %s\n", file_name);
-  flush_output();  // the user sees which file is read while a long load runs
+namespace {
+
+// Reads the open `file`, named `file_name` in the messages.
+int load_rules_from(FileHandle file, const char* file_name, Language& language,
+                    char comment_char) {
   free_rules(language);
   try {
     bool symbols = false;
@@ -741,6 +738,30 @@ int load_rules(const char* file_name, Language& language, char comment_char) {
     throw;
   }
   return 0;
+}
+
+}  // namespace
+
+int load_rules(const char* file_name, Language& language, char comment_char) {
+  FileHandle file(open_input_file(file_name));
+  if (!file) {
+    report_message(200, no_place(), file_name);
+    return -1;
+  }
+  print_screen("Rules being loaded from %s\n", file_name);
+  flush_output();  // the user sees which file is read while a long load runs
+  return load_rules_from(std::move(file), file_name, language, comment_char);
+}
+
+int load_rules_text(const std::string& text, const char* file_name, Language& language,
+                    char comment_char) {
+  // The one reader reads the text through a stream over memory.
+  FileHandle file(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
+  if (!file) {
+    report_message(200, no_place(), file_name);
+    return -1;
+  }
+  return load_rules_from(std::move(file), file_name, language, comment_char);
 }
 
 }  // namespace veldarin

@@ -12,7 +12,7 @@
 # packages and stops. Either way it fails when CMake is older than 3.25.
 set -eu
 
-program_packages="cmake make g++ pkg-config libedit-dev libutf8proc-dev"
+program_packages="cmake make g++ pkg-config libedit-dev libutf8proc-dev libfst-dev"
 test_packages="libgtest-dev groff parallel hfst graphviz python3-dev python3-pybind11 python3-pytest python3-distributed"
 
 usage() {
@@ -71,6 +71,9 @@ check_elsewhere() {
   for library in $libraries; do
     pkg-config --exists "$library" 2>/dev/null || missing="$missing $library"
   done
+  # OpenFst comes without a pkg-config file: its header is looked for.
+  [ -f /usr/include/fst/fstlib.h ] || [ -f /usr/local/include/fst/fstlib.h ] ||
+    missing="$missing openfst"
   [ -n "$missing" ] || return 0
   echo "setup: missing:$missing" >&2
   echo "This is not a Debian system, so nothing was installed. Please install the" >&2

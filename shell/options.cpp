@@ -136,6 +136,13 @@ class OptionScanner {
       set_action(PipelineAction::Generate, word);
     } else if (std::strcmp(name, "compare") == 0) {
       return scan_compare(word);
+    } else if (std::strcmp(name, "compile-rules") == 0) {
+      const char* file = next_word_value();
+      if (file == nullptr) {
+        report_word("option requires an argument", word);
+        return false;
+      }
+      options_.compile_rules_file = file;
     } else if (const int taken = scan_workbench_option(word); taken >= 0) {
       return taken == 1;
     } else {
@@ -291,6 +298,9 @@ void print_help(FILE* stream) {
            "                 check the test data in each file (MODE is generate,\n"
            "                 recognize or pairs) and write the report on standard\n"
            "                 output, ending with the count of items that agreed\n"
+           "    --compile-rules file.twol\n"
+           "                 compile the twolc rules in file.twol and write them on\n"
+           "                 standard output as a VELDARIN rules file\n"
            "    --help       show this text and end\n"
            "    --version    show the version and end\n"
            "\n"

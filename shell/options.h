@@ -33,6 +33,7 @@ struct Options {
   PipelineAction action = PipelineAction::None;  // --recognize, --generate, --compare
   int compare_mode = 0;                    // --compare: KW_GENERATE, KW_RECOGNIZE or KW_PAIRS
   std::vector<std::string> compare_files;  // --compare: the test data files, as typed
+  std::optional<std::string> compile_rules_file;  // --compile-rules: a twolc file, as typed
   bool had_errors = false;                 // an error line was written while scanning
   std::string pair_test_file;              // --pair-test: the pairs to check, as typed
   OutputFormat format = OutputFormat::Tsv; // --format
@@ -41,8 +42,10 @@ struct Options {
 // Scans argv[1..] for options, each letter in either case taking a value from
 // the rest of its word or from the next word (-q takes none). A word starting
 // with "--" and more is a long option: --help, --version, --recognize,
-// --generate, and --compare taking the mode and a file from the next two
-// words, and more files from the words after them up to one starting with "-". Writes one line per illegal
+// --generate, --compare taking the mode and a file from the next two words,
+// and more files from the words after them up to one starting with "-",
+// --compile-rules taking a twolc file from the next word, and the workbench's
+// options. Writes one line per illegal
 // letter or missing value, prefixed by argv[0]; a later option replaces an
 // earlier one, but two different pipeline jobs (--recognize, --generate,
 // --compare) are an error. Stops at the first word not starting with "-",

@@ -25,6 +25,7 @@
 #include "engine/generator.h"
 #include "engine/recognizer.h"
 #include "notation/lexc_reader.h"
+#include "notation/twolc_load.h"
 #include "rules/rules_reader.h"
 #include "shell/startup.h"
 #include "support/file_handle.h"
@@ -507,7 +508,7 @@ int process_lines(const EngineRun& run, int threads_asked) {
 // failed; the messages say why.
 bool load_named_files(const Options& options) {
   const std::optional<std::string> rules = option_file_name(options.rules_file, ".rul");
-  if (load_rules(rules->c_str(), language(), settings().comment_char) < 0) return false;
+  if (load_rules_any(rules->c_str(), language(), settings().comment_char) < 0) return false;
   settings().rules_file_name = rules;
   const std::optional<std::string> lexicon = option_file_name(options.lexicon_file, ".lex");
   if (!lexicon) return true;

@@ -13,6 +13,7 @@
 
 #include "commands/commands.h"
 #include "commands/settings.h"
+#include "notation/twolc_load.h"
 #include "shell/command_loop.h"
 #include "shell/dispatcher.h"
 #include "shell/line_editor.h"
@@ -91,7 +92,19 @@ int show_help_or_version(const Options& options) {
 }
 
 bool shows_banner(const Options& options) {
-  return !options.quiet && !options.help && !options.version && !wants_pipeline(options);
+  return !options.quiet && !options.help && !options.version && !wants_pipeline(options) &&
+         !options.compile_rules_file;
+}
+
+// --compile-rules: the compiled rules text on standard output.
+int compile_rules(const Options& options) {
+  const char comment_char = settings().comment_char;
+  const std::optional<std::string> text =
+      twolc_rules_text(options.compile_rules_file->c_str(), comment_char);
+  flush_output();
+  if (!text) return kExitFailure;
+  write_to(stdout, *text);
+  return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
 }
 
 // Everything after the options: start-up loading, then the command loop until
@@ -124,6 +137,7 @@ int run_program_to_end(int argc, char** argv) {
   if (options.help || options.version) return show_help_or_version(options);
   if (options.comment_char) settings().comment_char = *options.comment_char;
   if (options.threads) settings().threads = *options.threads;
+  if (options.compile_rules_file) return compile_rules(options);
   if (wants_pipeline(options)) {
     const int status = run_pipeline(options);
     flush_output();

@@ -3,6 +3,7 @@
 
 #include "commands/settings.h"
 #include "notation/lexc_reader.h"
+#include "notation/twolc_load.h"
 #include "rules/rules_reader.h"
 #include "shell/command_files.h"
 #include "shell/dispatcher.h"
@@ -17,7 +18,7 @@ void load_startup_rules(const Options& options) {
   std::optional<std::string> name = option_file_name(options.rules_file, ".rul");
   if (!name) return;
   print_screen("%sLOAD RULES %s\n", kPrompt, name->c_str());
-  if (load_rules(name->c_str(), language(), settings().comment_char) >= 0) {
+  if (load_rules_any(name->c_str(), language(), settings().comment_char) >= 0) {
     settings().rules_file_name = std::move(name);
   }
 }

@@ -125,6 +125,13 @@ constexpr MessageRecord kCatalogue[] = {
     // Pairs comparison.
     {400, MessageKind::Warning, "Surface form not found in pairs comparison file"},
     {401, MessageKind::Error, "Comparison file line is not valid UTF-8"},
+    // twolc rules: reading and compiling.
+    {501, MessageKind::Error, "Expected %s in the twolc rules, found %s"},
+    {502, MessageKind::Error, "Not supported in twolc rules: %s"},
+    {503, MessageKind::Error, "The pair set %s is empty: no feasible pair matches it"},
+    {504, MessageKind::Error, "The centre of rule \"%s\" is not a pair or a set of pairs"},
+    {506, MessageKind::Warning, "Left-arrow conflict between %s and %s, for example in the context %s"},
+    {509, MessageKind::Error, "The variables of rule \"%s\" are matched but have value lists of different lengths"},
     // Engine: rule stepping, recognizer, and the loop guard of both searches.
     {800, MessageKind::Error, "Form [ %s ] contains character not in alphabet: %s"},
     {801, MessageKind::Error, "RULE %d is invalid - input %s:%s is not specified by any column"},

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#if __cplusplus >= 202002L
 #include <span>
+#endif
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,7 +18,8 @@ enum class MessageKind : std::uint8_t { Warning = 0, Error = 1 };
 
 struct MessageRecord {
   std::int16_t code;   // 101..125 commands, 200..245 rules, 300..319 lexicon,
-                       // 400..401 comparison, 800..807 engine, 900 memory
+                       // 400..401 comparison, 501..509 twolc,
+                       // 800..807 engine, 900 memory
   MessageKind kind;    // fixed for each message
   const char* format;  // printf conversions %s, %c and %d only
 };
@@ -31,8 +34,11 @@ inline Place no_place() { return {}; }
 inline Place at_line(long line, const char* file) { return {line, file}; }
 inline Place in_file(const char* file) { return {std::nullopt, file}; }
 
-// Every message, sorted by code.
+// Every message, sorted by code. (Hidden from the C++17 library that
+// includes OpenFst's headers, which C++20 no longer compiles.)
+#if __cplusplus >= 202002L
 std::span<const MessageRecord> message_catalogue();
+#endif
 
 // Returns the record of `code`, or nullptr when the catalogue has none.
 const MessageRecord* find_message(int code);

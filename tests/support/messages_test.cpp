@@ -10,8 +10,8 @@ namespace {
 
 bool in_module_range(int code) {
   return (code >= 101 && code <= 128) || (code >= 200 && code <= 247) ||
-         (code >= 300 && code <= 341) || (code >= 400 && code <= 401) || (code >= 800 && code <= 807) ||
-         (code >= 830 && code <= 836) ||
+         (code >= 300 && code <= 341) || (code >= 400 && code <= 401) ||
+         (code >= 500 && code <= 529) || (code >= 800 && code <= 807) || (code >= 830 && code <= 836) ||
          code == 900;
 }
 

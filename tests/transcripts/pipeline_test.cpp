@@ -166,6 +166,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_TRUE(help.out.starts_with("Usage:  veldarin [-q] [-c char]")) << help.out;
   for (const char* option : {"-c char", "-r rulefile", "-l lexfile", "-t cmdfile", "-q ", "-j N",
                              "--generate", "--recognize", "--compare MODE file...", "--help",
+                             "--compile-rules file.twol",
                              "--version", "Exit status:", "    1  ", "    2  ", "    3  ",
                              "    4  ", "  130  ", "  143  ", "ERROR 900"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
