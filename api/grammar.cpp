@@ -17,6 +17,8 @@
 #include "engine/recognizer.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_reader.h"
+#include "notation/lexc_reader.h"
+#include "notation/twolc_load.h"
 #include "rules/language.h"
 #include "rules/rules_reader.h"
 #include "support/messages.h"
@@ -203,10 +205,10 @@ Grammar Grammar::load(const std::string& rules_path, const std::string& lexicon_
   Messages messages;
   {
     Quiet quiet;
-    const bool rules_loaded = load_rules(rules_path.c_str(), loaded->language, kCommentChar) >= 0;
+    const bool rules_loaded = load_rules_any(rules_path.c_str(), loaded->language, kCommentChar) >= 0;
     bool lexicon_loaded = true;
     if (rules_loaded && !lexicon_path.empty()) {
-      lexicon_loaded = load_lexicon(lexicon_path.c_str(), loaded->language, kCommentChar) >= 0;
+      lexicon_loaded = load_any_lexicon(lexicon_path.c_str(), loaded->language, kCommentChar) >= 0;
     }
     quiet.move_to(&messages);
     // A reader that fails has said why in an ERROR message.

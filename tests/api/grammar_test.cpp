@@ -347,5 +347,34 @@ TEST(ApiThreads, ManyCallsOfRecognizeManyAtOnce) {
   EXPECT_EQ(mismatches, std::vector<int>(3, 0));
 }
 
+// The library reads the notations the program reads: twolc rules compiled at
+// load (into a cache of its own here) and a lexc lexicon.
+TEST(Api, LoadsTwolcRulesAndALexcLexicon) {
+  Sandbox box;
+  box.write("harmony.twol",
+            "Alphabet\n  a e o i k t l r %> %{A%}:a %{A%}:e %>:0 ;\n"
+            "Sets\n  Front = e i ;\n  Vow = a e o i %{A%} ;\n"
+            "Rules\n\"Harmony of {A}\"\n%{A%}:e <=> :Front [ \\:Vow ]* _ ;\n"
+            "\"Boundary deletion\"\n%>:0 <=> _ ;\n");
+  box.write("harmony.lexc",
+            "Multichar_Symbols %{A%} +Pl\nLEXICON Root\nkit:kit Noun ;\ntor:tor Noun ;\n"
+            "LEXICON Noun\n+Pl:%>l%{A%}r # ;\n");
+  const char* old_cache = std::getenv("XDG_CACHE_HOME");
+  const std::string kept = old_cache != nullptr ? old_cache : "";
+  setenv("XDG_CACHE_HOME", box.path("cache").c_str(), 1);
+  StderrCapture capture;
+  const Grammar grammar = Grammar::load(box.path("harmony.twol"), box.path("harmony.lexc"));
+  EXPECT_EQ(capture.take(), "");
+  if (old_cache != nullptr) {
+    setenv("XDG_CACHE_HOME", kept.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
+  }
+  EXPECT_EQ(grammar.generate("kit>l{A}r"), std::vector<std::string>{"kitler"});
+  EXPECT_EQ(grammar.generate("tor>l{A}r"), std::vector<std::string>{"torlar"});
+  EXPECT_EQ(sorted(grammar.recognize("torlar")), (std::vector<Analysis>{{"tor>l{A}r", "tor+Pl"}}));
+  EXPECT_TRUE(grammar.recognize("torler").empty());
+}
+
 }  // namespace
 }  // namespace veldarin

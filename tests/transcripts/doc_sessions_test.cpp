@@ -253,9 +253,11 @@ class DocumentRun {
       if (!elided) expected += std::string(kPrompt) + "\n";
     }
     std::string start;
-    if (!shows_start) start = box_.run(args, "quit\n").err;
+    // Compiled twolc rules are cached in the document's folder, not the user's.
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + box_.path(".cache")};
+    if (!shows_start) start = box_.run(args, "quit\n", env).err;
     if (start.ends_with(std::string(kPrompt) + "\n")) start.resize(start.size() - kPrompt.size() - 1);
-    const Transcript t = box_.run(args, typed);
+    const Transcript t = box_.run(args, typed, env);
     const std::string shown = as_read(t.err);
     const std::string written = as_read(start + expected);
     if (elided) {
