@@ -84,19 +84,9 @@ ResultList search(Engine engine, std::string_view form, const Language& language
   std::optional<ResultBoundOnThisThread> bound;
   if (options.max_results != 0) bound.emplace(options.max_results);
   if (!language.characters.is_utf8()) return engine(form, language, options.limit, 0);
-  std::string codes;
-  std::string unknown;
-  switch (language.characters.encode(form, codes, &unknown)) {
-    case TextCheck::InvalidUtf8:
-      report_message(120, no_place());
-      return {};
-    case TextCheck::UnknownCharacter:
-      report_character_not_in_alphabet(std::string(form), unknown);
-      return {};
-    case TextCheck::Ok:
-      break;
-  }
-  ResultList results = engine(codes, language, options.limit, 0);
+  const std::optional<std::string> codes = encode_typed_form(form, language, LogCopy::Kept);
+  if (!codes) return {};
+  ResultList results = engine(*codes, language, options.limit, 0);
   for (Result& result : results) result.form = language.characters.spelled(result.form);
   return results;
 }

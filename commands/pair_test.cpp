@@ -1,10 +1,12 @@
 // PAIR and pair-test files.
 #include "commands/pair_test.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/settings.h"
+#include "engine/automaton.h"
 #include "engine/pair_test.h"
 #include "rules/language.h"
 #include "support/file_handle.h"
@@ -57,19 +59,9 @@ std::string objection_line(const RuleObjection& objection, int closing, const La
 // Codes of `form` as typed, checked against the alphabet; nullopt after the
 // error message.
 std::optional<std::string> encoded(std::string_view form, const Language& language) {
-  std::string codes;
-  std::string unknown;
-  switch (language.characters.encode(form, codes, &unknown)) {
-    case TextCheck::InvalidUtf8:
-      report_message(120, no_place());
-      return std::nullopt;
-    case TextCheck::UnknownCharacter:
-      report_message(800, no_place(), std::string(form).c_str(), unknown.c_str());
-      return std::nullopt;
-    case TextCheck::Ok:
-      break;
-  }
-  for (const char c : codes) {
+  std::optional<std::string> codes = encode_typed_form(form, language, LogCopy::Left);
+  if (!codes) return std::nullopt;
+  for (const char c : *codes) {
     const auto code = static_cast<unsigned char>(c);
     if (!language.is_alphabetic(code) && !language.is_null(code)) {
       report_message(800, no_place(), std::string(form).c_str(),

@@ -2,6 +2,7 @@
 // that takes forms from the console until an empty line; and the one format
 // in which result lists are shown.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "commands/commands.h"
@@ -68,19 +69,9 @@ ResultList run_engine(Engine engine, std::string_view form) {
   const Language& lang = language();
   if (!lang.characters.is_utf8()) return engine(form, lang, current.limit, current.tracing_level);
   // UTF-8 text becomes codes on the way in and results spell it out again.
-  std::string codes;
-  std::string unknown;
-  switch (lang.characters.encode(form, codes, &unknown)) {
-    case TextCheck::InvalidUtf8:
-      report_message(120, no_place());
-      return {};
-    case TextCheck::UnknownCharacter:
-      report_character_not_in_alphabet(std::string(form), unknown);
-      return {};
-    case TextCheck::Ok:
-      break;
-  }
-  ResultList results = engine(codes, lang, current.limit, current.tracing_level);
+  const std::optional<std::string> codes = encode_typed_form(form, lang, LogCopy::Kept);
+  if (!codes) return {};
+  ResultList results = engine(*codes, lang, current.limit, current.tracing_level);
   for (Result& result : results) result.form = lang.characters.spelled(result.form);
   return results;
 }

@@ -6,6 +6,7 @@
 
 #include "commands/settings.h"
 #include "commands/synthesis.h"
+#include "engine/automaton.h"
 #include "engine/generator.h"
 #include "engine/why_not.h"
 #include "lexicon/lexicon.h"
@@ -71,19 +72,9 @@ std::string stop_reason(const PathStop& stop, std::string_view surface, const La
 
 // The codes of `form` as typed, or nullopt after ERROR 120 or 800.
 std::optional<std::string> surface_codes(std::string_view form, const Language& language) {
-  std::string codes;
-  std::string unknown;
-  switch (language.characters.encode(form, codes, &unknown)) {
-    case TextCheck::InvalidUtf8:
-      report_message(120, no_place());
-      return std::nullopt;
-    case TextCheck::UnknownCharacter:
-      report_message(800, no_place(), std::string(form).c_str(), unknown.c_str());
-      return std::nullopt;
-    case TextCheck::Ok:
-      break;
-  }
-  for (const char c : codes) {
+  std::optional<std::string> codes = encode_typed_form(form, language, LogCopy::Left);
+  if (!codes) return std::nullopt;
+  for (const char c : *codes) {
     if (!language.is_alphabetic(static_cast<unsigned char>(c))) {
       report_message(800, no_place(), std::string(form).c_str(),
                      std::string(language.characters.spelling(static_cast<unsigned char>(c))).c_str());

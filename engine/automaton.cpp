@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "support/messages.h"
@@ -113,6 +114,26 @@ void report_character_not_in_alphabet(const std::string& form, std::string_view 
   const std::string shown(character);
   print_log("Form [ %s ] contains character not in alphabet: %s\n", form.c_str(), shown.c_str());
   report_message(800, no_place(), form.c_str(), shown.c_str());
+}
+
+std::optional<std::string> encode_typed_form(std::string_view form, const Language& language, LogCopy log) {
+  std::string codes;
+  std::string unknown;
+  switch (language.characters.encode(form, codes, &unknown)) {
+    case TextCheck::InvalidUtf8:
+      report_message(120, no_place());
+      return std::nullopt;
+    case TextCheck::UnknownCharacter:
+      if (log == LogCopy::Kept) {
+        report_character_not_in_alphabet(std::string(form), unknown);
+      } else {
+        report_message(800, no_place(), std::string(form).c_str(), unknown.c_str());
+      }
+      return std::nullopt;
+    case TextCheck::Ok:
+      break;
+  }
+  return codes;
 }
 
 namespace {

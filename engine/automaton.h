@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,16 @@ bool check_form(std::string_view form, const Language& language);
 // Reports ERROR 800 for `character` of `form`, both as the user wrote them,
 // with a copy of its text in the log.
 void report_character_not_in_alphabet(const std::string& form, std::string_view character);
+
+// Whether ERROR 800 for a typed character outside the character table keeps
+// a copy of its text in the log, as the searches do, or goes to the screen
+// alone, as pair tests and why-not reports give it.
+enum class LogCopy : std::uint8_t { Kept, Left };
+
+// The codes of `form` as the user typed it, or nullopt after ERROR 120 for
+// invalid UTF-8 or ERROR 800 for a character the character table lacks.
+// Whether each code may stand in a form is the caller's check.
+std::optional<std::string> encode_typed_form(std::string_view form, const Language& language, LogCopy log);
 
 // The most results one search keeps: a search that reaches the bound stops
 // there, as it stops after the first result with LIMIT, so that a
