@@ -11,32 +11,14 @@
 #include "notation/lexc_reader.h"
 #include "rules/language.h"
 #include "rules/rules_reader.h"
-
-namespace {
-
-constexpr const char* kRules =
-    "SYMBOLS {A} > >> %;\n"
-    "ALPHABET a e i k t l r p {A} > >> %;\n"
-    "NULL 0\nANY @\nBOUNDARY #\n"
-    "SUBSET Front e i\n"
-    "RULE \"pairs\" 1 14\n"
-    " a e i k t l r p {A} {A} > >> %; @\n"
-    " a e i k t l r p a   e   0 0  %; @\n"
-    " 1: 1 1 1 1 1 1 1 1 1 1 1 1 1  1\n"
-    "RULE \"{A} harmony\" 2 5\n"
-    " Front a {A} {A} @\n"
-    " @     @ a   e   @\n"
-    " 1: 2 1 1 0 1\n"
-    " 2: 2 1 0 2 2\n";
-
-}  // namespace
+#include "tests/transcripts/symbols_language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldarin;
   fuzz::prepare_process();
   static const Language rules = [] {
     Language language;
-    const std::string name = fuzz::write_input_file("symbols.rul", kRules);
+    const std::string name = fuzz::write_input_file("symbols.rul", veldarin::testing::kSymbolRules);
     if (load_rules(name.c_str(), language, ';') < 0) std::abort();
     return language;
   }();

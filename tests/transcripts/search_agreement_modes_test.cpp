@@ -43,22 +43,34 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// "form\tresult\tgloss" lines, or "form\t" alone, each form's ended by an
-// empty line.
-std::vector<Record> pipeline_records(const std::string& out) {
-  std::vector<Record> records;
+// The runs of lines that empty lines part: one for each form.
+std::vector<std::vector<std::string>> blocks_of(const std::string& text) {
+  std::vector<std::vector<std::string>> blocks;
   bool open = false;
-  for (const std::string& line : lines_of(out)) {
+  for (const std::string& line : lines_of(text)) {
     if (line.empty()) {
       open = false;
       continue;
     }
-    const std::size_t tab = line.find('\t');
-    if (!open) records.push_back({line.substr(0, tab), {}});
+    if (!open) blocks.emplace_back();
     open = true;
-    if (tab + 1 == line.size()) continue;
-    const std::size_t second = line.find('\t', tab + 1);
-    records.back().second.emplace_back(line.substr(tab + 1, second - tab - 1), line.substr(second + 1));
+    blocks.back().push_back(line);
+  }
+  return blocks;
+}
+
+// "form\tresult\tgloss" lines, or "form\t" alone, each form's ended by an
+// empty line.
+std::vector<Record> pipeline_records(const std::string& out) {
+  std::vector<Record> records;
+  for (const std::vector<std::string>& block : blocks_of(out)) {
+    records.push_back({block.front().substr(0, block.front().find('\t')), {}});
+    for (const std::string& line : block) {
+      const std::size_t tab = line.find('\t');
+      if (tab + 1 == line.size()) continue;
+      const std::size_t second = line.find('\t', tab + 1);
+      records.back().second.emplace_back(line.substr(tab + 1, second - tab - 1), line.substr(second + 1));
+    }
   }
   return records;
 }
@@ -67,20 +79,13 @@ std::vector<Record> pipeline_records(const std::string& out) {
 // empty line.
 std::vector<Record> file_records(const std::string& out) {
   std::vector<Record> records;
-  bool open = false;
-  for (const std::string& line : lines_of(out)) {
-    if (line.empty()) {
-      open = false;
-      continue;
+  for (const std::vector<std::string>& block : blocks_of(out)) {
+    records.push_back({block.front(), {}});
+    for (std::size_t i = 1; i < block.size(); ++i) {
+      if (block[i] == "  *** NONE ***") continue;
+      const std::size_t gap = block[i].find("     ", 2);
+      records.back().second.emplace_back(block[i].substr(2, gap - 2), block[i].substr(gap + 5));
     }
-    if (!open) {
-      records.push_back({line, {}});
-      open = true;
-      continue;
-    }
-    if (line == "  *** NONE ***") continue;
-    const std::size_t gap = line.find("     ", 2);
-    records.back().second.emplace_back(line.substr(2, gap - 2), line.substr(gap + 5));
   }
   return records;
 }

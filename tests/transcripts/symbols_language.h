@@ -1,5 +1,6 @@
 // A small language whose rules declare characters of several letters, shared
-// by the transcripts of symbols and of lexc lexicons.
+// by the transcripts of symbols and of lexc lexicons and by the lexc reader's
+// fuzz driver.
 #pragma once
 
 namespace veldarin::testing {
