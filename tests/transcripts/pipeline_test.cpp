@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/harness/transcript.h"
+#include "tests/transcripts/bench_folder.h"
 #include "tests/transcripts/shell_expected.h"
 
 namespace veldarin::testing {
@@ -221,15 +222,14 @@ std::string as_file_output(const std::string& pipeline) {
   return file;
 }
 
-const std::string kBench = std::string(VELDARIN_SOURCE_DIR) + "/../shared/bench/kir";
-
 TEST(PipelineBench, GivesTheAnalysesOfFileRecognizeInTheSameOrder) {
-  if (!std::filesystem::exists(kBench + "/words.txt")) {
-    GTEST_SKIP() << "the shared bench grammars are not beside the source tree (" << kBench << ")";
+  const std::string bench = (bench_folder() / "kir").string();
+  if (!std::filesystem::exists(bench + "/words.txt")) {
+    GTEST_SKIP() << "the shared bench grammars are not there (" << bench << "; VELDARIN_BENCH_DIR names another place)";
   }
   Sandbox box;
-  box.write("run.tak", "file recognize " + kBench + "/words.txt file.out\nquit\n");
-  const std::vector<std::string> load{"-r", kBench + "/lang.rul", "-l", kBench + "/lang.lex"};
+  box.write("run.tak", "file recognize " + bench + "/words.txt file.out\nquit\n");
+  const std::vector<std::string> load{"-r", bench + "/lang.rul", "-l", bench + "/lang.lex"};
   std::vector<std::string> interactive = load;
   interactive.insert(interactive.end(), {"-t", "run"});
   ASSERT_EQ(box.run(interactive).status, 0);
@@ -237,7 +237,7 @@ TEST(PipelineBench, GivesTheAnalysesOfFileRecognizeInTheSameOrder) {
   ASSERT_FALSE(file_output.empty());
   std::vector<std::string> pipeline = load;
   pipeline.push_back("--recognize");
-  const std::string words = slurp(kBench + "/words.txt");
+  const std::string words = slurp(bench + "/words.txt");
   const Transcript one = box.run(pipeline, words);
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(as_file_output(one.out), file_output);
