@@ -35,7 +35,8 @@ TEST(HistoryFile, ATailThatStartsInsideALineSkipsThatLine) {
 TEST(HistoryFile, EachPromptKeepsItsLastLines) {
   std::string text;
   for (std::size_t i = 0; i < 2 * kHistoryLength; ++i) text += "r\tform" + std::to_string(i) + "\n";
-  const PromptHistory& kept = parse_histories(text, false).at("recognizer>>");
+  const Histories histories = parse_histories(text, false);
+  const PromptHistory& kept = histories.at("recognizer>>");
   ASSERT_EQ(kept.size(), kHistoryLength);
   EXPECT_EQ(kept.front(), "form" + std::to_string(kHistoryLength));
   EXPECT_EQ(kept.back(), "form" + std::to_string(2 * kHistoryLength - 1));
