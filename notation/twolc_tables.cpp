@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <cstring>
+#include <set>
 
+#include "support/messages.h"
 
 namespace veldarin::twolc {
 namespace {
@@ -38,6 +39,12 @@ class Writer {
       : grammar_(grammar), file_name_(file_name), comment_char_(comment_char) {}
 
   std::optional<std::string> run() {
+    // A rules file needs an alphabet: rules over no symbol at all recognize
+    // and generate nothing, and the reader would blame a line of our text.
+    if (grammar_.symbols.size() <= static_cast<std::size_t>(kFirstSymbol)) {
+      report_message(505, in_file(file_name_));
+      return std::nullopt;
+    }
     choose_symbols();
     std::string rules;
     write_feasible_rule(rules);

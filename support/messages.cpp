@@ -130,6 +130,7 @@ constexpr MessageRecord kCatalogue[] = {
     {502, MessageKind::Error, "Not supported in twolc rules: %s"},
     {503, MessageKind::Error, "The pair set %s is empty: no feasible pair matches it"},
     {504, MessageKind::Error, "The centre of rule \"%s\" is not a pair or a set of pairs"},
+    {505, MessageKind::Error, "The twolc rules declare no symbol: the alphabet is empty"},
     {506, MessageKind::Warning, "Left-arrow conflict between %s and %s, for example in the context %s"},
     {509, MessageKind::Error, "The variables of rule \"%s\" are matched but have value lists of different lengths"},
     // Engine: rule stepping, recognizer, and the loop guard of both searches.

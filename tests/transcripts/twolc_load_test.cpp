@@ -193,6 +193,9 @@ const RefusedCase kRefused[] = {
      "Alphabet a b c a:b a:c ;\nRules\n\"r\"\na:X <=> _ Y ;\n where X in ( b c ) Y in ( a ) matched ;\n",
      "\nERROR 509 on line 3 of bad.twol:\n"
      "    The variables of rule \"r\" are matched but have value lists of different lengths\n\n"},
+    // Found by the twolc fuzz driver: before, the reader of the compiled text
+    // refused it with a line of that text.
+    {"NoSymbolAtAll", "", "\nERROR 505 in bad.twol:\n    The twolc rules declare no symbol: the alphabet is empty\n\n"},
 };
 
 class TwolcRefused : public ::testing::TestWithParam<RefusedCase> {};
