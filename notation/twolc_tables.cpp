@@ -45,6 +45,11 @@ class Writer {
       report_message(505, in_file(file_name_));
       return std::nullopt;
     }
+    // The rules text is read line by line and a zero byte ends a line there.
+    if (names_hold_a_control_character()) {
+      report_message(502, in_file(file_name_), "a control character in a symbol or a rule name");
+      return std::nullopt;
+    }
     choose_symbols();
     std::string rules;
     write_feasible_rule(rules);
@@ -97,6 +102,18 @@ class Writer {
       pairs_.push_back(static_cast<int>(p));
       if (grammar_.pairs[p].first == kBoundarySymbol) boundary_pair_ = static_cast<int>(p);
     }
+  }
+
+  bool names_hold_a_control_character() const {
+    const auto has_control = [](const std::string& text) {
+      return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t';
+      });
+    };
+    return std::any_of(grammar_.symbols.begin(), grammar_.symbols.end(), has_control) ||
+           std::any_of(grammar_.rules.begin(), grammar_.rules.end(),
+                       [&](const CompiledRule& rule) { return has_control(rule.name); });
   }
 
   // A symbol's name as a word of the rules text: blanks, the escape, the

@@ -196,6 +196,8 @@ const RefusedCase kRefused[] = {
     // Found by the twolc fuzz driver: before, the reader of the compiled text
     // refused it with a line of that text.
     {"NoSymbolAtAll", "", "\nERROR 505 in bad.twol:\n    The twolc rules declare no symbol: the alphabet is empty\n\n"},
+    {"ControlCharacterInARuleName", "Alphabet a b a:b ;\nRules\n\"r\x01\"\na:b <=> _ ;\n",
+     "\nERROR 502 in bad.twol:\n    Not supported in twolc rules: a control character in a symbol or a rule name\n\n"},
 };
 
 class TwolcRefused : public ::testing::TestWithParam<RefusedCase> {};
