@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 
+#include "rules/character_table.h"
 #include "support/messages.h"
 
 namespace veldarin::twolc {
@@ -45,9 +46,9 @@ class Writer {
       report_message(505, in_file(file_name_));
       return std::nullopt;
     }
-    // The rules text is read line by line and a zero byte ends a line there.
-    if (names_hold_a_control_character()) {
-      report_message(502, in_file(file_name_), "a control character in a symbol or a rule name");
+    // The rules text is UTF-8, read line by line, and a zero byte ends a line.
+    if (const char* problem = name_problem()) {
+      report_message(502, in_file(file_name_), problem);
       return std::nullopt;
     }
     choose_symbols();
@@ -104,16 +105,25 @@ class Writer {
     }
   }
 
-  bool names_hold_a_control_character() const {
+  // What keeps a symbol or rule name out of the rules text, or nullptr.
+  const char* name_problem() const {
     const auto has_control = [](const std::string& text) {
       return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 && byte != '\t';
       });
     };
-    return std::any_of(grammar_.symbols.begin(), grammar_.symbols.end(), has_control) ||
-           std::any_of(grammar_.rules.begin(), grammar_.rules.end(),
-                       [&](const CompiledRule& rule) { return has_control(rule.name); });
+    bool control = false;
+    bool not_utf8 = false;
+    const auto look_at = [&](const std::string& name) {
+      control = control || has_control(name);
+      not_utf8 = not_utf8 || !is_valid_utf8(name);
+    };
+    for (const std::string& symbol : grammar_.symbols) look_at(symbol);
+    for (const CompiledRule& rule : grammar_.rules) look_at(rule.name);
+    if (control) return "a control character in a symbol or a rule name";
+    if (not_utf8) return "a symbol or a rule name that is not UTF-8";
+    return nullptr;
   }
 
   // A symbol's name as a word of the rules text: blanks, the escape, the

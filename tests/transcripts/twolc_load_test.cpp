@@ -198,6 +198,8 @@ const RefusedCase kRefused[] = {
     {"NoSymbolAtAll", "", "\nERROR 505 in bad.twol:\n    The twolc rules declare no symbol: the alphabet is empty\n\n"},
     {"ControlCharacterInARuleName", "Alphabet a b a:b ;\nRules\n\"r\x01\"\na:b <=> _ ;\n",
      "\nERROR 502 in bad.twol:\n    Not supported in twolc rules: a control character in a symbol or a rule name\n\n"},
+    {"RuleNameNotUtf8", "Alphabet a b a:b ;\nRules\n\"r\xD3\"\na:b <=> _ ;\n",
+     "\nERROR 502 in bad.twol:\n    Not supported in twolc rules: a symbol or a rule name that is not UTF-8\n\n"},
 };
 
 class TwolcRefused : public ::testing::TestWithParam<RefusedCase> {};
