@@ -47,6 +47,14 @@ class Writer {
       return std::nullopt;
     }
     // The rules text is UTF-8, read line by line, and a zero byte ends a line.
+    // The word boundary stands for the edges of every word, on both sides.
+    const auto boundary_with_other = [](const std::pair<int, int>& pair) {
+      return (pair.first == kBoundarySymbol) != (pair.second == kBoundarySymbol);
+    };
+    if (std::any_of(grammar_.pairs.begin(), grammar_.pairs.end(), boundary_with_other)) {
+      report_message(502, in_file(file_name_), "a pair of the word boundary .#. with another symbol");
+      return std::nullopt;
+    }
     if (const char* problem = name_problem()) {
       report_message(502, in_file(file_name_), problem);
       return std::nullopt;

@@ -200,6 +200,8 @@ const RefusedCase kRefused[] = {
      "\nERROR 502 in bad.twol:\n    Not supported in twolc rules: a control character in a symbol or a rule name\n\n"},
     {"RuleNameNotUtf8", "Alphabet a b a:b ;\nRules\n\"r\xD3\"\na:b <=> _ ;\n",
      "\nERROR 502 in bad.twol:\n    Not supported in twolc rules: a symbol or a rule name that is not UTF-8\n\n"},
+    {"BoundaryPairedWithAnotherSymbol", "Alphabet a b a:b .#.:0 ;\nRules\n\"r\"\na:b <=> _ ;\n",
+     "\nERROR 502 in bad.twol:\n    Not supported in twolc rules: a pair of the word boundary .#. with another symbol\n\n"},
 };
 
 class TwolcRefused : public ::testing::TestWithParam<RefusedCase> {};
